@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "console/text.h"
+#include "runtime/real.h"
+
+namespace vortanex {
+
+struct Process;
+
+enum class FieldKind { text, real };
+
+struct InputRequest {
+  Text prompt;
+  bool ask_mark = true;  // write "? " after the prompt
+  bool line_end = true;  // end the output line after the reply
+  std::vector<FieldKind> fields;
+};
+
+using FieldValue = std::variant<Text, Real>;
+
+// The prompted reply: prompt, "? ", the line editor, the line end, then the
+// fields; a refused reply gets "Redo from start" and the exchange again.
+// Returns one value per field, only once the whole reply is accepted.
+std::vector<FieldValue> input_fields(Process& process, const InputRequest& request);
+
+// F1..F10 are 1..10, F11 is 30, F12 is 31; 15..26 are accepted and unused;
+// every other number is "Illegal function call".
+void define_soft_key(Process& process, int key_number, std::string_view text);
+
+}  // namespace vortanex

@@ -1,0 +1,35 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/screen_memory.h"
+
+namespace vortanex {
+
+struct Process;
+
+struct ScreenModeRow {
+  int mode;
+  int text_columns;
+  int text_rows;
+  int pixel_width;   // 0: text mode
+  int pixel_height;
+  int text_foreground;
+  int text_background;
+  int drawing_color;  // -1: none
+};
+
+inline constexpr std::array<ScreenModeRow, 2> SCREEN_MODE_TABLE{{
+    {0, 80, 25, 0, 0, 7, 0, -1},
+    {12, 80, 30, 640, 480, 15, 0, 15},
+}};
+
+// The colours of mode 12 (and the text colours of mode 0), 8-bit values
+// from the 6-bit ones: value * 4 + value / 16.
+extern const std::array<Rgb, 16> DEFAULT_PALETTE;
+
+// Switches the screen mode: "Illegal function call" for a mode outside
+// 0..255, without a row, or 12 on a display that cannot show it.
+void set_screen_mode(Process& process, int mode);
+
+}  // namespace vortanex

@@ -1,0 +1,69 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace vortanex {
+
+inline constexpr int PIXEL_WIDTH = 640;
+inline constexpr int PIXEL_HEIGHT = 480;
+inline constexpr int MAX_TEXT_COLUMNS = 80;
+inline constexpr int MAX_TEXT_ROWS = 50;
+
+struct Rgb {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// One text cell: a code page 437 byte and its attribute (bit 7 blink,
+// bits 6-4 background, bits 3-0 foreground).
+struct TextCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  friend constexpr bool operator==(const TextCell&, const TextCell&) = default;
+};
+
+// The hardware cursor's shapes: normal (bottom scan line of the cell) and
+// insert (lower half of the cell).
+enum class CursorShape : std::uint8_t { underline, lower_half };
+
+// The video memory of the virtual PC. The console and graphics code writes
+// it, as the original wrote video memory; presenters only read it. Every
+// write bumps `generation`, so a presenter can tell that something changed.
+struct ScreenMemory {
+  int mode = 0;  // 0: 80 x 25 colour text; 12: 640 x 480, 16 colours
+  int columns = 80;
+  int rows = 25;
+  // Text mode: row-major, `columns` cells per row, rows 0..rows-1 used.
+  std::array<TextCell, MAX_TEXT_COLUMNS * MAX_TEXT_ROWS> cells{};
+  // Graphics mode: colour numbers 0..15, row 0 at the top.
+  std::array<std::uint8_t, PIXEL_WIDTH * PIXEL_HEIGHT> pixels{};
+  std::array<Rgb, 16> palette{};
+  // Hardware cursor, 0-based cell coordinates.
+  int cursor_row = 0;
+  int cursor_column = 0;
+  CursorShape cursor_shape = CursorShape::underline;
+  bool cursor_visible = false;
+  std::uint64_t generation = 0;
+
+  TextCell& cell(int row, int column) { return cells[static_cast<std::size_t>(row * columns + column)]; }
+  const TextCell& cell(int row, int column) const {
+    return cells[static_cast<std::size_t>(row * columns + column)];
+  }
+  std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * PIXEL_WIDTH + x)]; }
+  std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * PIXEL_WIDTH + x)]; }
+  void touch() { ++generation; }
+};
+
+// What a display is found in when the program starts: recorded at start-up
+// and given back at the end.
+struct DisplayStartupState {
+  int mode = 0;
+  int columns = 80;
+  int rows = 25;
+  int cursor_row = 0;
+  int cursor_column = 0;
+  CursorShape cursor_shape = CursorShape::underline;
+  bool cursor_visible = true;
+};
+
+}  // namespace vortanex

@@ -1,0 +1,63 @@
+#include "platform/standard_streams.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vortanex {
+namespace {
+
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  std::optional<std::uint8_t> read_byte() override {
+    if (position_ == length_) {
+      ssize_t got;
+      do {
+        got = ::read(fd_, buffer_, sizeof buffer_);
+      } while (got < 0 && errno == EINTR);
+      if (got <= 0) return std::nullopt;
+      position_ = 0;
+      length_ = static_cast<std::size_t>(got);
+    }
+    return buffer_[position_++];
+  }
+
+ private:
+  int fd_;
+  std::uint8_t buffer_[4096];
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+};
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool write(std::span<const std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+bool StandardStreams::write(std::string_view text) {
+  if (!output) return true;
+  return output->write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+std::unique_ptr<ByteSource> make_fd_source(int fd) { return std::make_unique<FdSource>(fd); }
+std::unique_ptr<ByteSink> make_fd_sink(int fd) { return std::make_unique<FdSink>(fd); }
+
+}  // namespace vortanex

@@ -1,0 +1,21 @@
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "runtime/message_number.h"
+
+namespace vortanex {
+
+struct MessageEntry {
+  MessageNumber number;
+  std::string_view text;
+};
+
+// The entries in table order, without the closing 0xFFFF.
+std::span<const MessageEntry> message_table();
+
+// The text of a message; numbers below 0x100 are error numbers.
+// A number without an entry gives "Unprintable error".
+std::string_view message_text(MessageNumber number);
+
+}  // namespace vortanex

@@ -1,0 +1,24 @@
+#include <cmath>
+
+#include "runtime/real.h"
+
+namespace vortanex {
+namespace {
+// Half-way between the largest Real and 2^128: from here on, rounding to 24
+// bits gives 2^128, which no Real holds.
+constexpr long double STORE_OVERFLOW_THRESHOLD = 0x1p128L - 0x1p103L;
+}  // namespace
+
+Real round_to_real(ExtendedReal x) {
+  const long double value = x.bits();
+  if (std::fabs(value) >= STORE_OVERFLOW_THRESHOLD) [[unlikely]] {
+    raise_runtime_error(error::OVERFLOW);
+  }
+  // One conversion rounds once, to nearest even, subnormals included (the
+  // x87 store to single precision).
+  return static_cast<Real>(value);
+}
+
+double round_to_double(ExtendedReal x) { return static_cast<double>(x.bits()); }
+
+}  // namespace vortanex

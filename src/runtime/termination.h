@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "runtime/message_number.h"
+#include "runtime/runtime_error.h"
+
+namespace vortanex {
+
+struct Process;
+
+// Thrown by terminate_program once everything is given back: the process
+// frame (main, or a test) catches it and ends with the code. Nothing else
+// catches it.
+struct ProcessEnd {
+  int exit_code;
+};
+
+// The run-time error report; ends the run.
+[[noreturn]] void report_runtime_error(Process& process, const RuntimeError& error);
+// The normal end.
+[[noreturn]] void end_program(Process& process);
+// Gives back what the run took over, in the fixed order, and ends.
+[[noreturn]] void terminate_program(Process& process, int exit_code);
+
+// The numbered line that covers a failing statement, if any.
+std::optional<int> find_line_number(CodePosition failing_statement);
+
+}  // namespace vortanex

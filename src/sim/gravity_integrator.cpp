@@ -1,0 +1,132 @@
+#include "sim/gravity_integrator.h"
+
+#include "runtime/line_check.h"
+#include "runtime/subroutines.h"
+
+namespace vortanex {
+namespace {
+
+// A subscript from a Real loop counter.
+std::int16_t subscript(Real counter) { return real_to_integer(counter); }
+
+bool passed_limit(Real counter, Real limit) {
+  return compare_reals(counter, limit) == Ordering::greater;
+}
+
+Real next_count(Real counter) { return round_to_real(ExtendedReal(counter) + Real{1}); }
+
+}  // namespace
+
+void compute_separation(Process& process) {
+  ProgramState& p = process.program;
+  IntegratorWork& w = p.integrator;
+  const StarArrays& a = p.arrays;
+
+  begin_line(process, Statement::separation_dx);
+  w.dx = round_to_real(ExtendedReal(element_address(a.x, subscript(w.j))) -
+                       element_address(a.x, subscript(w.i)));
+  begin_line(process, Statement::separation_dy);
+  w.dy = round_to_real(ExtendedReal(element_address(a.y, subscript(w.j))) -
+                       element_address(a.y, subscript(w.i)));
+  begin_line(process, Statement::separation_r);
+  w.r = round_to_real(square_root(ExtendedReal(w.dx) * w.dx + ExtendedReal(w.dy) * w.dy));
+  begin_line(process, Statement::separation_test);
+  if (compare_reals(w.r, Real{0}) == Ordering::equal) w.coincident = Real{1};
+  begin_line(process, Statement::separation_return);
+  return_from_subroutine(process);
+}
+
+void accumulate_acceleration(Process& process) {
+  ProgramState& p = process.program;
+  IntegratorWork& w = p.integrator;
+  const StarArrays& a = p.arrays;
+
+  begin_line(process, Statement::acceleration_accel);
+  w.accel = round_to_real(ExtendedReal(element_address(a.m, subscript(w.j))) /
+                          (ExtendedReal(w.r) * w.r) * GRAVITY_CONSTANT);
+  begin_line(process, Statement::acceleration_ax);
+  {
+    const ExtendedReal sum = ExtendedReal(w.dx) / w.r * w.accel + element_address(a.ax, subscript(w.i));
+    element_address(a.ax, subscript(w.i)) = round_to_real(sum);
+  }
+  begin_line(process, Statement::acceleration_ay);
+  {
+    const ExtendedReal sum = ExtendedReal(w.dy) / w.r * w.accel + element_address(a.ay, subscript(w.i));
+    element_address(a.ay, subscript(w.i)) = round_to_real(sum);
+  }
+  begin_line(process, Statement::acceleration_return);
+  return_from_subroutine(process);
+}
+
+void advance_step(Process& process) {
+  ProgramState& p = process.program;
+  IntegratorWork& w = p.integrator;
+  const StarArrays& a = p.arrays;
+  const Real dt = p.run.dt;
+
+  // Velocity phase: accelerations from the positions at the start of the
+  // step; each star's velocity is updated as soon as its sum is complete.
+  begin_line(process, Statement::velocity_loop_head);
+  w.i = Real{1};
+  const Real i_limit = p.run.n;  // the limit is taken once, on entry
+  while (!passed_limit(w.i, i_limit)) {
+    begin_line(process, Statement::pair_loop_head);
+    w.j = Real{1};
+    const Real j_limit = p.run.n;
+    while (!passed_limit(w.j, j_limit)) {
+      begin_line(process, Statement::separation_call);
+      call_subroutine(process, position_of(Statement::acceleration_test_call));
+      compute_separation(process);
+      begin_line(process, Statement::acceleration_test_call);
+      if (compare_reals(w.coincident, Real{1}) != Ordering::equal) {
+        call_subroutine(process, position_of(Statement::clear_coincident));
+        accumulate_acceleration(process);
+      }
+      begin_line(process, Statement::clear_coincident);
+      w.coincident = Real{0};
+      begin_line(process, Statement::pair_loop_next);
+      w.j = next_count(w.j);
+    }
+    begin_line(process, Statement::update_vx);
+    {
+      const ExtendedReal v = ExtendedReal(element_address(a.ax, subscript(w.i))) * dt +
+                             element_address(a.vx, subscript(w.i));
+      element_address(a.vx, subscript(w.i)) = round_to_real(v);
+    }
+    begin_line(process, Statement::update_vy);
+    {
+      const ExtendedReal v = ExtendedReal(element_address(a.ay, subscript(w.i))) * dt +
+                             element_address(a.vy, subscript(w.i));
+      element_address(a.vy, subscript(w.i)) = round_to_real(v);
+    }
+    begin_line(process, Statement::velocity_loop_next);
+    w.i = next_count(w.i);
+  }
+
+  // Position phase, with the new velocities.
+  begin_line(process, Statement::position_loop_head);
+  w.i = Real{1};
+  const Real position_limit = p.run.n;
+  while (!passed_limit(w.i, position_limit)) {
+    begin_line(process, Statement::update_x);
+    {
+      const ExtendedReal x = ExtendedReal(element_address(a.vx, subscript(w.i))) * dt +
+                             element_address(a.x, subscript(w.i));
+      element_address(a.x, subscript(w.i)) = round_to_real(x);
+    }
+    begin_line(process, Statement::clear_ax);
+    element_address(a.ax, subscript(w.i)) = Real{0};
+    begin_line(process, Statement::update_y);
+    {
+      const ExtendedReal y = ExtendedReal(element_address(a.vy, subscript(w.i))) * dt +
+                             element_address(a.y, subscript(w.i));
+      element_address(a.y, subscript(w.i)) = round_to_real(y);
+    }
+    begin_line(process, Statement::clear_ay);
+    element_address(a.ay, subscript(w.i)) = Real{0};
+    begin_line(process, Statement::position_loop_next);
+    w.i = next_count(w.i);
+  }
+}
+
+}  // namespace vortanex

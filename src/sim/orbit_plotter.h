@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vortanex {
+
+struct Process;
+
+// One dot per star within 1000 AU, in its own colour, in the 16 x 12 AU
+// field centred on star 1.
+void plot_frame(Process& process);
+
+}  // namespace vortanex
