@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -24,21 +25,13 @@ struct Machine {
   std::unique_ptr<Presenter> presenter;
   std::uint64_t bells = 0;  // how often the bell byte reached the display
 
+  // Program lines since the presenter last had control (see begin_line).
   static constexpr std::uint32_t LINES_PER_SERVICE = 256;
   std::uint32_t lines_since_service = 0;
-
-  // Called at every program line: hands control to the presenter every
-  // LINES_PER_SERVICE lines, so that keys and redraws keep flowing while
-  // the program computes.
-  void service_if_due() {
-    if (++lines_since_service >= LINES_PER_SERVICE) [[unlikely]] {
-      lines_since_service = 0;
-      if (presenter) presenter->service(*this);
-    }
-  }
-  void wait_for_input(std::chrono::milliseconds timeout) {
-    if (presenter) presenter->wait_for_input(*this, timeout);
-  }
+  // A terminating signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that arrived:
+  // set by the signal handler, acted on by the program thread, which then
+  // runs the whole give-back sequence.
+  std::atomic<int> pending_signal{0};
 };
 
 }  // namespace vortanex
