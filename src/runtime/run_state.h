@@ -2,8 +2,10 @@
 #include <cstdint>
 
 #include "platform/screen_memory.h"
+#include "runtime/break_checking.h"
 #include "runtime/message_number.h"
 #include "runtime/runtime_error.h"
+#include "runtime/terminating_signals.h"
 
 namespace vortanex {
 
@@ -19,8 +21,8 @@ struct RunState {
   // failing position of any operation inside it.
   CodePosition current_statement = 0;
   // Handlers and settings taken over at start-up, given back at the end.
-  bool handlers_taken = false;
-  bool break_checking_taken = false;
+  SavedSignalHandlers signal_handlers;
+  SavedBreakChecking break_checking;
 };
 
 }  // namespace vortanex

@@ -23,6 +23,10 @@ struct ProcessEnd {
 // Gives back what the run took over, in the fixed order, and ends.
 [[noreturn]] void terminate_program(Process& process, int exit_code);
 
+// A line end through direct console output; the console's cursor follows
+// it to column 1 of the next row.
+void direct_line_end(Process& process);
+
 // The numbered line that covers a failing statement, if any.
 std::optional<int> find_line_number(CodePosition failing_statement);
 

@@ -1,0 +1,77 @@
+#include <cstdio>
+#include <string>
+
+#include "console/text_console.h"
+#include "runtime/floating_point.h"
+#include "runtime/message_table.h"
+#include "runtime/process.h"
+#include "runtime/termination.h"
+#include "sim/program_lines.h"
+
+namespace vortanex {
+namespace {
+
+// The name every report gives the program's one module.
+constexpr std::string_view MODULE_NAME = "VORTANEX";
+
+// Below this the report names the line; from it on, module and address only.
+constexpr MessageNumber FIRST_WITHOUT_LINE = 0x9400;
+// From here on (start-up failures) the report has no location at all.
+constexpr MessageNumber FIRST_WITHOUT_LOCATION = 0x9800;
+
+std::string address_text(CodePosition offset) {
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", unsigned{CODE_SEGMENT}, unsigned{offset});
+  return text;
+}
+
+// " in ", the line part when a numbered line covers the statement, then
+// "module VORTANEX at address SSSS:OOOO". A failure in the dialogue, which
+// no numbered line covers, reads "... in module VORTANEX at address ...".
+std::string location_text(MessageNumber number, CodePosition position) {
+  std::string text;
+  if (number < FIRST_WITHOUT_LINE) {
+    text += message_text(message::IN);
+    if (const std::optional<int> line = find_line_number(position)) {
+      text += message_text(message::LINE);
+      text += std::to_string(*line);
+      text += message_text(message::OF);
+    }
+  }
+  text += message_text(message::MODULE);
+  text += MODULE_NAME;
+  text += message_text(message::AT_ADDRESS);
+  text += address_text(position);
+  return text;
+}
+
+}  // namespace
+
+std::optional<int> find_line_number(CodePosition failing_statement) {
+  std::optional<LineTableEntry> best;
+  for (const LineTableEntry& entry : LINE_TABLE) {
+    if (entry.position > failing_statement) continue;
+    if (!best || entry.position > best->position ||
+        (entry.position == best->position && entry.line > best->line)) {
+      best = entry;
+    }
+  }
+  if (!best) return std::nullopt;
+  return best->line;
+}
+
+void report_runtime_error(Process& process, const RuntimeError& error) {
+  const MessageNumber number = error.number;
+  process.run.current_message = number;
+  reset_floating_point(process);
+  direct_line_end(process);
+  direct_console_output(process, message_text(number));
+  if (number < FIRST_WITHOUT_LOCATION) {
+    const CodePosition position = error.position.value_or(process.run.current_statement);
+    direct_console_output(process, location_text(number, position));
+  }
+  direct_line_end(process);
+  terminate_program(process, 0);
+}
+
+}  // namespace vortanex

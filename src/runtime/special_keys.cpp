@@ -1,0 +1,125 @@
+#include "runtime/special_keys.h"
+
+#include <chrono>
+
+#include "console/text_console.h"
+#include "runtime/message_table.h"
+#include "runtime/process.h"
+#include "runtime/termination.h"
+#include "runtime/terminating_signals.h"
+
+namespace vortanex {
+namespace {
+
+// How long the paused program sleeps between two looks at the keyboard.
+constexpr std::chrono::milliseconds PAUSE_POLL_INTERVAL{20};
+
+void request(std::atomic<std::uint8_t>& byte, SpecialKeyState& state) {
+  byte.store(1, std::memory_order_relaxed);
+  // event_pending last, released: whoever sees it also sees the request.
+  state.event_pending.store(1, std::memory_order_release);
+}
+
+// A key the filter keeps from the keyboard buffer.
+bool swallow(SpecialKeyState& state) {
+  state.event_pending.store(1, std::memory_order_release);
+  return false;
+}
+
+bool is_lock_or_modifier(Key key) {
+  switch (key) {
+    case Key::caps_lock: case Key::num_lock: case Key::scroll_lock: case Key::alt: case Key::ctrl:
+      return true;
+    default:
+      return false;
+  }
+}
+
+enum class Event { none, echo_toggle, pause_toggle, break_key };
+
+// Takes event_pending, then the first request set, echo before pause
+// before break. A request taken puts event_pending back, so the next one
+// is seen by the next look.
+Event take_event(SpecialKeyState& state) {
+  if (state.event_pending.exchange(0, std::memory_order_acquire) == 0) return Event::none;
+  const auto take = [&state](std::atomic<std::uint8_t>& byte) {
+    if (byte.exchange(0, std::memory_order_acq_rel) == 0) return false;
+    state.event_pending.store(1, std::memory_order_release);
+    return true;
+  };
+  if (take(state.echo_request)) return Event::echo_toggle;
+  if (take(state.pause_request)) return Event::pause_toggle;
+  if (take(state.break_request)) return Event::break_key;
+  return Event::none;
+}
+
+}  // namespace
+
+bool keyboard_filter(SpecialKeyState& state, const KeyEvent& event) {
+  const bool paused = state.paused.load(std::memory_order_relaxed);
+  if (event.ctrl && event.key == Key::print_screen && state.echo_enabled) {
+    request(state.echo_request, state);
+    // and on through the rules below, like any other key
+  }
+  if (event.ctrl && event.key == Key::num_lock && state.pause_enabled) {
+    if (!event.alt && !paused) request(state.pause_request, state);
+    return swallow(state);
+  }
+  if (event.ctrl && event.key == Key::scroll_lock && state.break_enabled) {
+    // Ctrl+Alt+Break is swallowed and does nothing; while paused the
+    // break resumes the run instead of ending it.
+    if (!event.alt) request(paused ? state.pause_request : state.break_request, state);
+    return swallow(state);
+  }
+  if (paused) {
+    if (event.key == Key::shift) return true;
+    if (!is_lock_or_modifier(event.key)) request(state.pause_request, state);
+    return swallow(state);
+  }
+  return true;
+}
+
+void poll_special_keys(Process& process) {
+  SpecialKeyState& state = process.special_keys;
+  if (!state.armed) return;
+  if (!state.installed) {
+    state.installed = true;
+    process.machine.keyboard.hook_filter(
+        [&state](const KeyEvent& event) { return keyboard_filter(state, event); });
+  }
+  for (;;) {
+    const Event event = take_event(state);
+    if (event == Event::echo_toggle) {
+      process.console.printer_echo = !process.console.printer_echo;
+      continue;
+    }
+    if (event == Event::pause_toggle) {
+      state.paused.store(!state.paused.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      continue;
+    }
+    if (event == Event::break_key) {
+      state.break_flag = true;
+      state.paused.store(false, std::memory_order_relaxed);
+      break;
+    }
+    if (!state.paused.load(std::memory_order_relaxed)) break;
+    // Paused: the program stands still here. The presenter keeps taking
+    // keys (through the filter) meanwhile, and a terminating signal still
+    // ends the run.
+    end_run_on_pending_signal(process);
+    process.machine.presenter->wait_for_input(process.machine, PAUSE_POLL_INTERVAL);
+  }
+  if (state.break_flag) {
+    state.break_flag = false;
+    break_run(process);
+  }
+}
+
+void break_run(Process& process) {
+  process.machine.keyboard.flush();
+  process.run.current_message = message::BREAK;
+  direct_console_output(process, message_text(message::BREAK));
+  terminate_program(process, 0);
+}
+
+}  // namespace vortanex

@@ -1,0 +1,74 @@
+#include "runtime/terminating_signals.h"
+
+#include <atomic>
+
+#include "runtime/process.h"
+#include "runtime/termination.h"
+
+namespace vortanex {
+namespace {
+
+// A signal handler receives no argument, so the one machine that owns the
+// signals is reached through this pointer. It is the only mutable state of
+// the kind in the program, set and cleared together with the handlers.
+std::atomic<std::atomic<int>*> signal_target{nullptr};
+
+extern "C" void record_terminating_signal(int signal_number) {
+  std::atomic<int>* target = signal_target.load(std::memory_order_acquire);
+  if (target != nullptr) target->store(signal_number, std::memory_order_release);
+}
+
+}  // namespace
+
+void take_over_terminating_signals(Process& process) {
+  SavedSignalHandlers& saved = process.run.signal_handlers;
+  if (saved.taken) return;
+  signal_target.store(&process.machine.pending_signal, std::memory_order_release);
+  for (std::size_t i = 0; i < TERMINATING_SIGNALS.size(); ++i) {
+    struct sigaction previous {};
+    sigaction(TERMINATING_SIGNALS[i], nullptr, &previous);
+    saved.previous[i] = previous;
+    saved.installed[i] = false;
+    if (previous.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
+    struct sigaction ours {};
+    ours.sa_handler = record_terminating_signal;
+    sigemptyset(&ours.sa_mask);
+    ours.sa_flags = 0;  // no SA_RESTART: a blocking wait wakes up at once
+    saved.installed[i] = sigaction(TERMINATING_SIGNALS[i], &ours, nullptr) == 0;
+  }
+  saved.taken = true;
+}
+
+void give_back_terminating_signals(Process& process) {
+  SavedSignalHandlers& saved = process.run.signal_handlers;
+  if (!saved.taken) return;
+  for (std::size_t i = 0; i < TERMINATING_SIGNALS.size(); ++i) {
+    if (saved.installed[i]) sigaction(TERMINATING_SIGNALS[i], &saved.previous[i], nullptr);
+    saved.installed[i] = false;
+  }
+  std::atomic<int>* expected = &process.machine.pending_signal;
+  signal_target.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+  saved.taken = false;
+}
+
+void end_run_on_pending_signal(Process& process) {
+  const int signal_number = process.machine.pending_signal.load(std::memory_order_acquire);
+  if (signal_number == 0 || process.run.ending) [[likely]] {
+    return;
+  }
+  terminate_program(process, 128 + signal_number);
+}
+
+void reraise_terminating_signal(int signal_number) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal_number, &fallback, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+}
+
+}  // namespace vortanex

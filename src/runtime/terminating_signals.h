@@ -1,0 +1,38 @@
+#pragma once
+// The terminating signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT). While the run
+// owns them, their handler only records the signal in
+// Machine::pending_signal; the program thread notices it at the next line
+// check or key wait and ends the run through the whole give-back sequence,
+// without the end-of-run prompt. The process frame then re-raises the
+// signal with its default disposition, so the parent sees the usual
+// "killed by signal" status.
+#include <array>
+#include <csignal>
+
+namespace vortanex {
+
+struct Process;
+
+inline constexpr std::array<int, 4> TERMINATING_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// The dispositions found at start-up, put back at the end.
+struct SavedSignalHandlers {
+  bool taken = false;
+  std::array<struct sigaction, TERMINATING_SIGNALS.size()> previous{};
+  std::array<bool, TERMINATING_SIGNALS.size()> installed{};
+};
+
+// Takes the signals over (a signal that was ignored stays ignored).
+void take_over_terminating_signals(Process& process);
+// Puts the previous dispositions back; safe when nothing was taken.
+void give_back_terminating_signals(Process& process);
+
+// If a terminating signal has arrived and the run is not already ending:
+// ends the run (exit code 128 + the signal number). Otherwise returns.
+void end_run_on_pending_signal(Process& process);
+
+// After everything is given back: dies of the signal by its default
+// disposition. Returns only if the signal does not end the process.
+void reraise_terminating_signal(int signal_number);
+
+}  // namespace vortanex
