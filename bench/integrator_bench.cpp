@@ -1,0 +1,119 @@
+// advance_step against a bare loop doing the same extended-precision
+// arithmetic with the same single-precision stores, but without bounds
+// tests, fault tests, subroutine bookkeeping or line starts.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "runtime/process.h"
+#include "sim/gravity_integrator.h"
+
+namespace vortanex {
+namespace {
+
+// A bound system: a sun and light planets on near-circular orbits, spread
+// around it, so that nothing comes close however long the benchmark runs.
+struct Body {
+  float x, y, vx, vy, m;
+};
+
+std::array<Body, MAX_STARS> bound_system(int n) {
+  std::array<Body, MAX_STARS> bodies{};
+  bodies[0] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  for (int k = 1; k < n; ++k) {
+    const double radius = 1.0 + 0.7 * k;
+    const double angle = 2.0 * std::numbers::pi * k / (n - 1);
+    const double speed = std::sqrt(GRAVITY_CONSTANT / radius);
+    bodies[k] = {static_cast<float>(radius * std::cos(angle)),
+                 static_cast<float>(radius * std::sin(angle)),
+                 static_cast<float>(-speed * std::sin(angle)),
+                 static_cast<float>(speed * std::cos(angle)), 1e-6f};
+  }
+  return bodies;
+}
+
+constexpr float TIME_STEP = 0.001f;
+// Start again from the initial state now and then, the same way in both
+// loops, so that the work per step stays that of the bound system.
+constexpr int STEPS_BEFORE_RESTART = 10000;
+
+void load(StarTable& s, const std::array<Body, MAX_STARS>& bodies) {
+  for (int k = 0; k < MAX_STARS; ++k) {
+    s.x[k] = bodies[k].x;
+    s.y[k] = bodies[k].y;
+    s.vx[k] = bodies[k].vx;
+    s.vy[k] = bodies[k].vy;
+    s.m[k] = bodies[k].m;
+    s.ax[k] = s.ay[k] = 0.0f;
+  }
+}
+
+void BM_advance_step(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bodies = bound_system(n);
+  auto process = std::make_unique<Process>();
+  load(process->program.stars, bodies);
+  process->program.run.n = static_cast<Real>(n);
+  process->program.run.dt = TIME_STEP;
+  int steps = 0;
+  for (auto _ : state) {
+    advance_step(*process);
+    if (++steps == STEPS_BEFORE_RESTART) {
+      load(process->program.stars, bodies);
+      steps = 0;
+    }
+    benchmark::DoNotOptimize(process->program.stars.x[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+// The same step, written directly: every operation in long double, every
+// assignment a conversion to float.
+void bare_step(StarTable& t, int n, float dt) {
+  using L = long double;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const float dx = static_cast<float>(L{t.x[j]} - t.x[i]);
+      const float dy = static_cast<float>(L{t.y[j]} - t.y[i]);
+      const float r = static_cast<float>(std::sqrt(L{dx} * dx + L{dy} * dy));
+      if (r == 0.0f) continue;
+      const float accel = static_cast<float>(L{t.m[j]} / (L{r} * r) * L{GRAVITY_CONSTANT});
+      t.ax[i] = static_cast<float>(L{dx} / r * accel + t.ax[i]);
+      t.ay[i] = static_cast<float>(L{dy} / r * accel + t.ay[i]);
+    }
+    t.vx[i] = static_cast<float>(L{t.ax[i]} * dt + t.vx[i]);
+    t.vy[i] = static_cast<float>(L{t.ay[i]} * dt + t.vy[i]);
+  }
+  for (int i = 0; i < n; ++i) {
+    t.x[i] = static_cast<float>(L{t.vx[i]} * dt + t.x[i]);
+    t.ax[i] = 0.0f;
+    t.y[i] = static_cast<float>(L{t.vy[i]} * dt + t.y[i]);
+    t.ay[i] = 0.0f;
+  }
+}
+
+void BM_bare_step(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bodies = bound_system(n);
+  StarTable table;
+  load(table, bodies);
+  int steps = 0;
+  for (auto _ : state) {
+    bare_step(table, n, TIME_STEP);
+    if (++steps == STEPS_BEFORE_RESTART) {
+      load(table, bodies);
+      steps = 0;
+    }
+    benchmark::DoNotOptimize(table.x[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+BENCHMARK(BM_advance_step)->Arg(2)->Arg(5)->Arg(15);
+BENCHMARK(BM_bare_step)->Arg(2)->Arg(5)->Arg(15);
+
+}  // namespace
+}  // namespace vortanex

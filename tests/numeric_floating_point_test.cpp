@@ -1,0 +1,87 @@
+// Start-up of the arithmetic: NO87 and the control word.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/floating_point.h"
+#include "support/test_process.h"
+
+namespace vortanex {
+namespace {
+
+struct No87Case {
+  const char* what;
+  std::vector<std::string> environment;
+  std::string written;
+  bool software_requested;
+};
+
+TEST(InitFloatingPoint, No87WritesItsValueAndRequestsSoftwareArithmetic) {
+  const No87Case cases[] = {
+      {"no environment", {}, "", false},
+      {"blanks then a word", {"NO87=   Emulating"}, "Emulating\r\n", true},
+      {"the rest is written unchanged", {"NO87=  two  words  "}, "two  words  \r\n", true},
+      {"blanks only", {"NO87=    "}, "", true},
+      {"empty value", {"NO87="}, "", true},
+      {"only code 32 is a blank", {"NO87=\tx"}, "\tx\r\n", true},
+      {"lower case is not recognised", {"no87=word"}, "", false},
+      {"mixed case is not recognised", {"No87=word"}, "", false},
+      {"a longer name is not recognised", {"NO87X=word", "NO870=word"}, "", false},
+      {"the name must start the entry", {"XNO87=word"}, "", false},
+      {"without the equal sign", {"NO87"}, "", false},
+      {"the first matching entry wins", {"PATH=/bin", "NO87=first", "NO87=second"}, "first\r\n",
+       true},
+      {"a blank first match still ends the scan", {"NO87= ", "NO87=second"}, "", true},
+      {"unrecognised entries are passed over", {"no87=a", "HOME=/", "NO87=b"}, "b\r\n", true},
+  };
+  for (const No87Case& c : cases) {
+    testing::TestProcess p;
+    p->machine.environment.entries = c.environment;
+    EXPECT_TRUE(init_floating_point(*p)) << c.what;
+    EXPECT_EQ(p.stdout_bytes, c.written) << c.what;
+    EXPECT_EQ(p->numeric.software_requested, c.software_requested) << c.what;
+    // The software arithmetic is not there yet: the unit does the work.
+    EXPECT_EQ(p->numeric.arithmetic, Arithmetic::hardware) << c.what;
+    EXPECT_TRUE(p->numeric.initialised) << c.what;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+unsigned short stored_control_word() {
+  unsigned short word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void load_control_word(unsigned short word) { asm volatile("fldcw %0" : : "m"(word)); }
+
+long double last_bit_after_adding_to_one() {
+  volatile long double one = 1.0L;
+  volatile long double tiny = 0x1p-63L;
+  return (one + tiny) - one;
+}
+
+TEST(ResetFloatingPoint, RestoresSixtyFourBitPrecisionAndRoundToNearest) {
+  testing::TestProcess p;
+  load_control_word(0x0E7F);  // 53-bit precision, round toward zero
+  ASSERT_EQ(last_bit_after_adding_to_one(), 0.0L);
+  reset_floating_point(*p);
+  EXPECT_EQ(stored_control_word() & PRECISION_AND_ROUNDING_FIELDS,
+            FP_CONTROL_WORD & PRECISION_AND_ROUNDING_FIELDS);
+  EXPECT_EQ(stored_control_word(), HARDWARE_CONTROL_WORD);
+  EXPECT_EQ(last_bit_after_adding_to_one(), 0x1p-63L);
+}
+
+TEST(InitFloatingPoint, LoadsTheControlWordAndShutdownEnds) {
+  testing::TestProcess p;
+  load_control_word(0x027F);  // 53-bit precision
+  ASSERT_TRUE(init_floating_point(*p));
+  EXPECT_EQ(stored_control_word(), HARDWARE_CONTROL_WORD);
+  shutdown_floating_point(*p);
+  EXPECT_FALSE(p->numeric.initialised);
+}
+#endif
+
+}  // namespace
+}  // namespace vortanex
