@@ -1,0 +1,144 @@
+#include "platform/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace vortanex {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, DisplayChoice>, 3> DISPLAY_NAMES{{
+    {"headless", DisplayChoice::headless},
+    {"terminal", DisplayChoice::terminal},
+    {"window", DisplayChoice::window},
+}};
+
+std::optional<DisplayChoice> display_named(std::string_view name) {
+  for (const auto& [text, choice] : DISPLAY_NAMES) {
+    if (text == name) return choice;
+  }
+  return std::nullopt;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+CommandLineParse parse_command_line(std::span<const std::string_view> arguments) {
+  CommandLineParse parse;
+  CommandLine& line = parse.command_line;
+  bool display_given = false;
+  for (std::size_t i = 0; i < arguments.size() && parse.ok(); ++i) {
+    std::string_view option = arguments[i];
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = option.find('='); option.starts_with("--") && equals != option.npos) {
+      value = option.substr(equals + 1);
+      option = option.substr(0, equals);
+    }
+    const bool takes_value = option == "--display" || option == "--snapshot" || option == "--trace";
+    if (takes_value && !value) {
+      if (i + 1 >= arguments.size()) {
+        parse.error = "option " + std::string(option) + " needs a value";
+        break;
+      }
+      value = arguments[++i];
+    }
+    if (!takes_value && value) {
+      parse.error = "option " + std::string(option) + " takes no value";
+    } else if (option == "--help") {
+      line.action = CommandLine::Action::help;
+    } else if (option == "--version") {
+      if (line.action != CommandLine::Action::help) line.action = CommandLine::Action::version;
+    } else if (option == "--display") {
+      const std::optional<DisplayChoice> choice = display_named(*value);
+      if (!choice) {
+        parse.error = "unknown display " + quoted(*value) + " (headless, terminal or window)";
+      } else if (display_given) {
+        parse.error = "option --display given twice";
+      } else {
+        line.display = *choice;
+        display_given = true;
+      }
+    } else if (option == "--snapshot" || option == "--trace") {
+      std::optional<std::string>& path = option == "--snapshot" ? line.snapshot_path : line.trace_path;
+      if (value->empty()) {
+        parse.error = "option " + std::string(option) + " needs a file name";
+      } else if (path) {
+        parse.error = "option " + std::string(option) + " given twice";
+      } else {
+        path = std::string(*value);
+      }
+    } else {
+      parse.error = (option.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                    quoted(arguments[i]);
+    }
+  }
+  if (!parse.ok()) parse.command_line = CommandLine{};
+  return parse;
+}
+
+std::string unwritable_reason(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return "is a directory";
+    if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    return {};
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(directory.c_str(), &status) != 0) return std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return "not in a directory";
+  if (access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+std::string help_text(std::string_view program_name, std::span<const std::string_view> display_keys) {
+  std::string text;
+  text += "Usage: ";
+  text += program_name;
+  text += " [OPTION]...\n"
+          "A two-dimensional gravity simulator for up to 15 stars. With no options it\n"
+          "runs exactly as it always has: a text dialogue asks for the time step, the run\n"
+          "length and each star, then the orbits are drawn on a 640 x 480 picture.\n"
+          "\n"
+          "Options:\n"
+          "  --display NAME     where the screen is shown: headless (nowhere),\n"
+          "                     terminal or window; by default the window when a\n"
+          "                     graphical display is available, else the terminal,\n"
+          "                     else headless\n"
+          "  --snapshot FILE    when the run ends after the picture was shown, write\n"
+          "                     the picture as a 16-colour palette PNG\n"
+          "  --trace FILE       write the star table after the dialogue and after\n"
+          "                     every step as CSV (pass,t,star,x,y,vx,vy,m)\n"
+          "  --help             show this text and end\n"
+          "  --version          show the version and end\n"
+          "\n"
+          "Special keys while the program runs:\n"
+          "  Ctrl+Break         stop the run (\"*Break*\")\n"
+          "  Ctrl+Num Lock      pause at the next program line; any other key resumes\n"
+          "  Ctrl+PrtSc         printer echo on or off\n"
+          "  F10                at a position prompt: end the star entry\n"
+          "  Ctrl+C             inside a reply: stop the run\n"
+          "\n"
+          "Environment:\n"
+          "  NO87               when set, start-up writes its value and selects the\n"
+          "                     software arithmetic\n"
+          "  VORTANEX_PRINTER   the printer device or file of the echo (default /dev/lp0)\n";
+  for (std::string_view keys : display_keys) {
+    text += "\n";
+    text += keys;
+    if (!keys.ends_with('\n')) text += "\n";
+  }
+  text += "\nExit status: 0 (also after an error report or the break), 2 for a command\n"
+          "line that cannot be followed, 255 when the arithmetic cannot start.\n";
+  return text;
+}
+
+std::string version_text() { return "vortanex 1.0.0\n"; }
+
+}  // namespace vortanex

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+#include "platform/key_event.h"
+#include "platform/presenter.h"
+
+namespace vortanex {
+
+// Shows nothing. Its display starts in 80 x 25 text mode with the cursor at
+// the top left. Keys: when `key_fd` is a terminal that is the console, each
+// byte read from it is a key (the line feed of a cooked terminal's Enter
+// becomes a carriage return); with -1 no key ever arrives, and replies come
+// from redirected standard input through line input instead.
+class HeadlessPresenter : public Presenter {
+ public:
+  explicit HeadlessPresenter(int key_fd = -1) : key_fd_(key_fd) {}
+
+  const char* name() const override { return "headless"; }
+  DisplayStartupState startup_state() const override { return {}; }
+  void service(Machine& machine) override;
+  void wait_for_input(Machine& machine, std::chrono::milliseconds timeout) override;
+  void bell(Machine&) override {}
+  void give_back(Machine&) override {}
+
+ private:
+  // Delivers the bytes that can be read now; waits up to `timeout` for the
+  // first one.
+  void take_keys(Machine& machine, int timeout_ms);
+
+  int key_fd_;
+};
+
+// The key a byte from a terminal stands for.
+KeyEvent key_from_terminal_byte(unsigned char byte);
+
+std::unique_ptr<Presenter> make_headless_presenter(int key_fd);
+
+}  // namespace vortanex
