@@ -32,4 +32,16 @@ extern const std::array<Rgb, 16> DEFAULT_PALETTE;
 // 0..255, without a row, or 12 on a display that cannot show it.
 void set_screen_mode(Process& process, int mode);
 
+// The row of a mode, or none.
+const ScreenModeRow* find_screen_mode(int mode);
+// The mode-switch steps without the checks: the mode's colours, a cleared
+// screen with the given text grid, the window rows 1..rows-1, the cursor at
+// row 1, column 1, the graphics state reset, the palette loaded, the key
+// labels drawn again when shown.
+void set_up_screen_mode(Process& process, const ScreenModeRow& row, int columns, int rows);
+// A new text grid in the current mode: the screen is blanked, the window
+// becomes rows 1..rows-1, the cursor goes to row 1, column 1, and the key
+// labels are drawn again when shown.
+void set_text_geometry(Process& process, int columns, int rows);
+
 }  // namespace vortanex

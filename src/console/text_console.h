@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/console_state.h"
 #include "console/text.h"
 
 namespace vortanex {
@@ -39,7 +40,43 @@ void direct_console_output(Process& process, std::string_view text);
 void follow_direct_line_end(Process& process);
 
 // Puts the visible hardware cursor where the console's cursor is (row,
-// column, shown or hidden) in screen memory.
+// column, shown or hidden) in screen memory. The cursor is shown only in
+// mode 0 while the cursor-visible flag is on; its shape is left to its
+// owner (line input sets screen.cursor_shape). A cursor in the pending-wrap
+// column is shown on the last column.
 void sync_hardware_cursor(Process& process);
+
+// Gives the display back as start-up found it: the start-up mode and
+// geometry (set afresh, clearing the screen, when they differ), key labels
+// off, the start-up cursor shape and visibility.
+void restore_startup_display(Process& process);
+
+// Building blocks shared by the console, the mode switch and the graphics
+// text. Rows and columns count from 1.
+
+// The work that start-up leaves to the program's first screen operation (a
+// scroll when the cursor was found on the last row, the mode when the
+// display's matched no mode of the table); also marks the display as used.
+// Every console and graphics operation calls it first.
+void begin_screen_operation(Process& process);
+// The attribute of written characters in the current mode: the text
+// attribute in mode 0, the graphics text colour on black in mode 12.
+TextAttribute current_text_attribute(const Process& process);
+// One character cell: in mode 0 the byte and the attribute; in mode 12 the
+// glyph in the attribute's foreground on its background (bits 6-4), and the
+// cell keeps the byte and attribute as a copy of the text.
+void put_text_cell(Process& process, int row, int column, std::uint8_t character,
+                   TextAttribute attribute);
+// Rows first..last as blanks in the attribute (mode 12: background pixels).
+void blank_text_rows(Process& process, int first_row, int last_row, TextAttribute attribute);
+// Rows top..bottom move up by one; the bottom row becomes blank.
+void scroll_text_rows(Process& process, int top, int bottom, TextAttribute attribute);
+// The cursor moves by the line-end rule, scrolling the window when needed;
+// nothing is copied anywhere.
+void advance_line(Process& process);
+// What write_char and write_line_end copy outside the screen: to the printer
+// while the echo is on, or to standard output when that is not the console;
+// neither while line input runs. A failed write is "Device I/O error".
+void copy_console_output(Process& process, std::string_view bytes);
 
 }  // namespace vortanex

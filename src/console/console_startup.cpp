@@ -1,0 +1,81 @@
+// Taking over the display at start-up, as the presenter found it, and the
+// work that start-up leaves to the program's first screen operation.
+#include <algorithm>
+
+#include "console/screen_modes.h"
+#include "console/text_console.h"
+#include "runtime/process.h"
+
+namespace vortanex {
+namespace {
+
+// Mode 0 with 80 columns is the table's text mode, whatever the font height.
+bool matches_text_mode(const DisplayStartupState& found) {
+  return found.mode == 0 && found.columns == 80 &&
+         (found.rows == 25 || found.rows == 43 || found.rows == 50);
+}
+
+void take_printer_setting(Machine& machine) {
+  const std::optional<std::string> path = machine.environment.get(Printer::SETTING);
+  if (path && !path->empty()) machine.printer.set_path(*path);
+}
+
+}  // namespace
+
+void console_startup(Process& process) {
+  Machine& machine = process.machine;
+  const DisplayStartupState found =
+      machine.presenter ? machine.presenter->startup_state() : DisplayStartupState{};
+  process.run.display_at_startup = found;
+  take_printer_setting(machine);
+
+  ConsoleState& console = process.console;
+  console.key_labels_shown = false;
+  console.soft_keys = SoftKeyTable{};
+  console.cursor_visible = false;
+  console.printer_echo = false;
+  console.in_line_input = false;
+  console.width = 80;
+  console.scroll_pending = false;
+  console.mode_pending = !matches_text_mode(found);
+  ScreenMemory& screen = machine.screen;
+  if (console.mode_pending) {
+    // The display's mode is set at the first screen operation; until then
+    // the screen memory keeps what it holds.
+    console.rows = 25;
+    console.row = 1;
+    console.column = 1;
+  } else {
+    screen.mode = 0;
+    screen.columns = found.columns;
+    screen.rows = found.rows;
+    console.rows = found.rows;
+    console.row = std::clamp(found.cursor_row + 1, 1, found.rows);
+    console.column = std::clamp(found.cursor_column + 1, 1, found.columns);
+    if (console.row == console.rows) {
+      --console.row;
+      console.scroll_pending = true;
+    }
+  }
+  console.window_top = 1;
+  console.window_bottom = console.rows - 1;
+  screen.palette = DEFAULT_PALETTE;
+  screen.cursor_shape = found.cursor_shape;
+  sync_hardware_cursor(process);
+}
+
+void begin_screen_operation(Process& process) {
+  process.run.display_used = true;
+  ConsoleState& console = process.console;
+  if (console.mode_pending) [[unlikely]] {
+    set_up_screen_mode(process, SCREEN_MODE_TABLE[0], SCREEN_MODE_TABLE[0].text_columns,
+                       SCREEN_MODE_TABLE[0].text_rows);
+  } else if (console.scroll_pending) [[unlikely]] {
+    // The cursor was found on the last row and put on the row above: the
+    // screen moves up with it, so that the last row is free.
+    console.scroll_pending = false;
+    scroll_text_rows(process, 1, console.rows, console.fill_attribute);
+  }
+}
+
+}  // namespace vortanex

@@ -1,0 +1,79 @@
+// The viewport and the world window of mode 12. The scale factors are
+// worked out in extended precision and stored as doubles, as the plotting
+// relies on exactly those values.
+#include <algorithm>
+#include <utility>
+
+#include "console/graphics.h"
+#include "console/text_console.h"
+#include "runtime/process.h"
+
+namespace vortanex {
+namespace {
+
+[[noreturn]] void illegal() { raise_runtime_error(error::ILLEGAL_FUNCTION_CALL); }
+
+// Orders two corners as unsigned 16-bit values: a negative value counts as
+// larger than any screen coordinate, and so fails the bound.
+std::pair<std::int16_t, std::int16_t> ordered_span(std::int16_t a, std::int16_t b, int limit) {
+  const auto ua = static_cast<std::uint16_t>(a);
+  const auto ub = static_cast<std::uint16_t>(b);
+  if (ua == ub) illegal();
+  const std::uint16_t low = std::min(ua, ub);
+  const std::uint16_t high = std::max(ua, ub);
+  if (high > limit) illegal();
+  return {static_cast<std::int16_t>(low), static_cast<std::int16_t>(high)};
+}
+
+void compute_scale(GraphicsState& graphics) {
+  const ExtendedReal width(static_cast<double>(graphics.span_x));
+  const ExtendedReal height(static_cast<double>(graphics.span_y));
+  graphics.sx = round_to_double(width / (ExtendedReal(graphics.x2) - ExtendedReal(graphics.x1)));
+  graphics.sy = round_to_double(height / (ExtendedReal(graphics.y2) - ExtendedReal(graphics.y1)));
+}
+
+}  // namespace
+
+void set_viewport(Process& process, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  begin_screen_operation(process);
+  GraphicsState& graphics = process.graphics;
+  graphics.left = 0;
+  graphics.top = 0;
+  graphics.right = PIXEL_WIDTH - 1;
+  graphics.bottom = PIXEL_HEIGHT - 1;
+  graphics.origin_x = 0;
+  graphics.origin_y = 0;
+  graphics.span_x = PIXEL_WIDTH - 1;
+  graphics.span_y = PIXEL_HEIGHT - 1;
+  const auto [top, bottom] = ordered_span(y1, y2, PIXEL_HEIGHT - 1);
+  const auto [left, right] = ordered_span(x1, x2, PIXEL_WIDTH - 1);
+  if (process.machine.screen.mode != 12) illegal();
+  graphics.left = left;
+  graphics.right = right;
+  graphics.top = top;
+  graphics.bottom = bottom;
+  graphics.origin_x = left;
+  graphics.origin_y = top;
+  graphics.span_x = static_cast<std::int16_t>(right - left);
+  graphics.span_y = static_cast<std::int16_t>(bottom - top);
+  if (graphics.window_active) compute_scale(graphics);
+}
+
+void set_world_window(Process& process, Real x1, Real y1, Real x2, Real y2) {
+  begin_screen_operation(process);
+  GraphicsState& graphics = process.graphics;
+  graphics.window_active = false;
+  if (process.machine.screen.mode != 12) illegal();
+  double left = x1, right = x2, bottom = y1, top = y2;  // widening is exact
+  if (left == right || bottom == top) illegal();
+  if (left > right) std::swap(left, right);
+  if (bottom > top) std::swap(bottom, top);
+  graphics.x1 = left;
+  graphics.x2 = right;
+  graphics.y1 = bottom;
+  graphics.y2 = top;
+  graphics.window_active = true;
+  compute_scale(graphics);
+}
+
+}  // namespace vortanex

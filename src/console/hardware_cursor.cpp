@@ -1,0 +1,18 @@
+#include <algorithm>
+
+#include "console/text_console.h"
+#include "runtime/process.h"
+
+namespace vortanex {
+
+void sync_hardware_cursor(Process& process) {
+  const ConsoleState& console = process.console;
+  ScreenMemory& screen = process.machine.screen;
+  screen.cursor_row = console.row - 1;
+  // In the pending-wrap column the visible cursor stays on the last column.
+  screen.cursor_column = std::min(console.column, console.width) - 1;
+  screen.cursor_visible = screen.mode == 0 && console.cursor_visible;
+  screen.touch();
+}
+
+}  // namespace vortanex

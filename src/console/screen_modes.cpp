@@ -1,0 +1,97 @@
+// Switching between text mode 0 and graphics mode 12. A switch clears the
+// screen, sets the mode's text grid, window and colours, loads the palette
+// and resets the graphics state.
+#include <algorithm>
+
+#include "console/screen_modes.h"
+#include "console/text_console.h"
+#include "runtime/process.h"
+
+namespace vortanex {
+namespace {
+
+constexpr std::uint8_t from_six_bits(int value) { return static_cast<std::uint8_t>(value * 4 + value / 16); }
+
+constexpr Rgb six_bit_rgb(int red, int green, int blue) {
+  return Rgb{from_six_bits(red), from_six_bits(green), from_six_bits(blue)};
+}
+
+// The rows of mode 0 on a display that started with 43 or 50 of them.
+int text_rows_for(const Process& process, const ScreenModeRow& row) {
+  const DisplayStartupState& found = process.run.display_at_startup;
+  if (row.mode == 0 && found.mode == 0 && (found.rows == 43 || found.rows == 50)) return found.rows;
+  return row.text_rows;
+}
+
+void reset_graphics_state(GraphicsState& graphics, const ScreenModeRow& row) {
+  graphics = GraphicsState{};
+  graphics.active = row.pixel_width != 0;
+  if (row.drawing_color >= 0) graphics.drawing_color = static_cast<std::uint8_t>(row.drawing_color);
+}
+
+}  // namespace
+
+const std::array<Rgb, 16> DEFAULT_PALETTE{{
+    six_bit_rgb(0, 0, 0),    six_bit_rgb(0, 0, 42),   six_bit_rgb(0, 42, 0),   six_bit_rgb(0, 42, 42),
+    six_bit_rgb(42, 0, 0),   six_bit_rgb(42, 0, 42),  six_bit_rgb(42, 21, 0),  six_bit_rgb(42, 42, 42),
+    six_bit_rgb(21, 21, 21), six_bit_rgb(21, 21, 63), six_bit_rgb(21, 63, 21), six_bit_rgb(21, 63, 63),
+    six_bit_rgb(63, 21, 21), six_bit_rgb(63, 21, 63), six_bit_rgb(63, 63, 21), six_bit_rgb(63, 63, 63),
+}};
+
+const ScreenModeRow* find_screen_mode(int mode) {
+  const auto it = std::find_if(SCREEN_MODE_TABLE.begin(), SCREEN_MODE_TABLE.end(),
+                               [mode](const ScreenModeRow& row) { return row.mode == mode; });
+  return it == SCREEN_MODE_TABLE.end() ? nullptr : &*it;
+}
+
+void set_text_geometry(Process& process, int columns, int rows) {
+  ScreenMemory& screen = process.machine.screen;
+  ConsoleState& console = process.console;
+  // Setting the hardware mode blanks everything: light grey on black cells,
+  // black pixels.
+  screen.columns = columns;
+  screen.rows = rows;
+  std::fill(screen.cells.begin(), screen.cells.end(), TextCell{});
+  std::fill(screen.pixels.begin(), screen.pixels.end(), std::uint8_t{0});
+  screen.touch();
+  console.width = columns;
+  console.rows = rows;
+  console.window_top = 1;
+  console.window_bottom = rows - 1;
+  console.row = 1;
+  console.column = 1;
+  if (console.key_labels_shown) show_key_labels(process);
+  sync_hardware_cursor(process);
+}
+
+void set_up_screen_mode(Process& process, const ScreenModeRow& row, int columns, int rows) {
+  ConsoleState& console = process.console;
+  ScreenMemory& screen = process.machine.screen;
+  screen.mode = row.mode;
+  screen.palette = DEFAULT_PALETTE;
+  console.foreground = row.text_foreground;
+  console.background = row.text_background;
+  const auto attribute = static_cast<TextAttribute>((row.text_background << 4) | row.text_foreground);
+  console.text_attribute = attribute;
+  console.fill_attribute = attribute;
+  console.label_attribute = 0x70;
+  console.graphics_text_color = static_cast<std::uint8_t>(row.text_foreground);
+  console.mode_pending = false;
+  console.scroll_pending = false;
+  reset_graphics_state(process.graphics, row);
+  set_text_geometry(process, columns, rows);
+}
+
+void set_screen_mode(Process& process, int mode) {
+  begin_screen_operation(process);
+  if (mode < 0 || mode > 255) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
+  if (mode == process.machine.screen.mode) return;
+  const ScreenModeRow* row = find_screen_mode(mode);
+  const Presenter* presenter = process.machine.presenter.get();
+  const bool displayable = row != nullptr && (row->pixel_width == 0 || presenter == nullptr ||
+                                              presenter->supports_graphics());
+  if (!displayable) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
+  set_up_screen_mode(process, *row, row->text_columns, text_rows_for(process, *row));
+}
+
+}  // namespace vortanex

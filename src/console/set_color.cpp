@@ -1,0 +1,44 @@
+// Text colours. In mode 0 a foreground 0..31 (16..31 blink) and a background
+// 0..15 (shown modulo 8) make the attribute of written characters and of
+// blanks; in mode 12 a single colour 0..15 becomes the graphics text colour.
+// A bad value changes nothing.
+#include "console/text_console.h"
+#include "runtime/process.h"
+
+namespace vortanex {
+namespace {
+
+bool in_range(const std::optional<int>& value, int low, int high) {
+  return !value || (*value >= low && *value <= high);
+}
+
+[[noreturn]] void illegal() { raise_runtime_error(error::ILLEGAL_FUNCTION_CALL); }
+
+}  // namespace
+
+void set_color(Process& process, std::optional<int> foreground, std::optional<int> background,
+               std::optional<int> border) {
+  begin_screen_operation(process);
+  ConsoleState& console = process.console;
+  if (process.machine.screen.mode == 12) {
+    if (!foreground || background || border || !in_range(foreground, 0, 15)) illegal();
+    console.foreground = *foreground;
+    console.graphics_text_color = static_cast<std::uint8_t>(*foreground);
+    return;
+  }
+  if (!foreground && !background && !border) illegal();
+  // The border colour is taken and checked only; the VGA keeps its border.
+  if (!in_range(foreground, 0, 31) || !in_range(background, 0, 15) || !in_range(border, 0, 15)) {
+    illegal();
+  }
+  const int fore = foreground.value_or(console.foreground);
+  const int back = background.value_or(console.background);
+  const auto attribute =
+      static_cast<TextAttribute>((fore >= 16 ? 0x80 : 0) | ((back % 8) << 4) | (fore % 16));
+  console.foreground = fore;
+  console.background = back;
+  console.text_attribute = attribute;
+  console.fill_attribute = attribute;
+}
+
+}  // namespace vortanex

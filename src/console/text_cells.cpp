@@ -1,0 +1,80 @@
+// The character cells of the text grid, in either mode. Mode 12 draws each
+// cell as 8 x 16 pixels and keeps the byte and attribute in the cell array
+// too, so that the text on the picture can still be read back.
+#include <algorithm>
+
+#include "console/text_console.h"
+#include "platform/glyph_table.h"
+#include "runtime/process.h"
+
+namespace vortanex {
+namespace {
+
+bool graphics_mode(const ScreenMemory& screen) { return screen.mode == 12; }
+
+std::uint8_t foreground_of(TextAttribute attribute) { return attribute & 0x0F; }
+std::uint8_t background_of(TextAttribute attribute) { return (attribute >> 4) & 0x07; }
+
+void draw_glyph(ScreenMemory& screen, int row, int column, std::uint8_t character,
+                TextAttribute attribute) {
+  const Glyph& glyph = glyph_table()[character];
+  const std::uint8_t ink = foreground_of(attribute);
+  const std::uint8_t paper = background_of(attribute);
+  const int x0 = (column - 1) * GLYPH_WIDTH;
+  const int y0 = (row - 1) * GLYPH_HEIGHT;
+  for (int line = 0; line < GLYPH_HEIGHT; ++line) {
+    const std::uint8_t bits = glyph[static_cast<std::size_t>(line)];
+    std::uint8_t* out = &screen.pixel(x0, y0 + line);
+    for (int bit = 0; bit < GLYPH_WIDTH; ++bit) out[bit] = (bits & (0x80 >> bit)) ? ink : paper;
+  }
+}
+
+void fill_pixel_rows(ScreenMemory& screen, int first_row, int last_row, std::uint8_t colour) {
+  auto begin = screen.pixels.begin() + (first_row - 1) * GLYPH_HEIGHT * PIXEL_WIDTH;
+  auto end = screen.pixels.begin() + last_row * GLYPH_HEIGHT * PIXEL_WIDTH;
+  std::fill(begin, end, colour);
+}
+
+}  // namespace
+
+TextAttribute current_text_attribute(const Process& process) {
+  if (graphics_mode(process.machine.screen)) return process.console.graphics_text_color & 0x0F;
+  return process.console.text_attribute;
+}
+
+void put_text_cell(Process& process, int row, int column, std::uint8_t character,
+                   TextAttribute attribute) {
+  ScreenMemory& screen = process.machine.screen;
+  screen.cell(row - 1, column - 1) = TextCell{character, attribute};
+  if (graphics_mode(screen)) draw_glyph(screen, row, column, character, attribute);
+  screen.touch();
+}
+
+void blank_text_rows(Process& process, int first_row, int last_row, TextAttribute attribute) {
+  if (first_row > last_row) return;
+  ScreenMemory& screen = process.machine.screen;
+  auto begin = screen.cells.begin() + (first_row - 1) * screen.columns;
+  auto end = screen.cells.begin() + last_row * screen.columns;
+  std::fill(begin, end, TextCell{' ', attribute});
+  if (graphics_mode(screen)) fill_pixel_rows(screen, first_row, last_row, background_of(attribute));
+  screen.touch();
+}
+
+void scroll_text_rows(Process& process, int top, int bottom, TextAttribute attribute) {
+  if (top >= bottom) {
+    blank_text_rows(process, top, bottom, attribute);
+    return;
+  }
+  ScreenMemory& screen = process.machine.screen;
+  const auto columns = screen.columns;
+  std::copy(screen.cells.begin() + top * columns, screen.cells.begin() + bottom * columns,
+            screen.cells.begin() + (top - 1) * columns);
+  if (graphics_mode(screen)) {
+    const int row_pixels = GLYPH_HEIGHT * PIXEL_WIDTH;
+    std::copy(screen.pixels.begin() + top * row_pixels, screen.pixels.begin() + bottom * row_pixels,
+              screen.pixels.begin() + (top - 1) * row_pixels);
+  }
+  blank_text_rows(process, bottom, bottom, attribute);
+}
+
+}  // namespace vortanex
