@@ -48,8 +48,13 @@ std::string location_text(MessageNumber number, CodePosition position) {
 }  // namespace
 
 std::optional<int> find_line_number(CodePosition failing_statement) {
+  return find_line_number(failing_statement, LINE_TABLE);
+}
+
+std::optional<int> find_line_number(CodePosition failing_statement,
+                                    std::span<const LineTableEntry> table) {
   std::optional<LineTableEntry> best;
-  for (const LineTableEntry& entry : LINE_TABLE) {
+  for (const LineTableEntry& entry : table) {
     if (entry.position > failing_statement) continue;
     if (!best || entry.position > best->position ||
         (entry.position == best->position && entry.line > best->line)) {

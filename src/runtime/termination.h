@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "runtime/message_number.h"
 #include "runtime/runtime_error.h"
+#include "sim/program_lines.h"
 
 namespace vortanex {
 
@@ -27,7 +29,11 @@ struct ProcessEnd {
 // it to column 1 of the next row.
 void direct_line_end(Process& process);
 
-// The numbered line that covers a failing statement, if any.
+// The numbered line that covers a failing statement, if any: among the
+// entries at or before it, the one with the greatest position (of equal
+// positions, the greatest line).
 std::optional<int> find_line_number(CodePosition failing_statement);
+std::optional<int> find_line_number(CodePosition failing_statement,
+                                    std::span<const LineTableEntry> table);
 
 }  // namespace vortanex
