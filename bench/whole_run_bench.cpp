@@ -1,0 +1,103 @@
+// The whole program, headless, on the 15-star system of the integrator
+// benchmark: dialogue from redirected input, 100,000 passes of the run loop
+// (step, frame, time advance, line starts, presenter service), "DONE ".
+// Compare the time per pass with BM_advance_step/15: the frame and the
+// rest of the loop should add less than a third to the step alone.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "platform/headless_presenter.h"
+#include "platform/standard_streams.h"
+#include "runtime/process.h"
+#include "runtime/startup.h"
+#include "runtime/subroutines.h"
+#include "sim/orbit_plotter.h"
+
+namespace vortanex {
+namespace {
+
+class DiscardSink : public ByteSink {
+ public:
+  bool write(std::span<const std::uint8_t>) override { return true; }
+};
+
+std::string number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+// A sun and 14 light planets on near-circular orbits (the integrator
+// benchmark's system), as typed replies.
+std::string bound_system_replies(int n, const std::string& dt, const std::string& run_length) {
+  std::string keys = dt + "\r\n" + run_length + "\r\n0,0\r\n0,0\r\n1\r\n";
+  for (int k = 1; k < n; ++k) {
+    const double radius = 1.0 + 0.7 * k;
+    const double angle = 2.0 * std::numbers::pi * k / (n - 1);
+    const double speed = std::sqrt(GRAVITY_CONSTANT / radius);
+    keys += number(radius * std::cos(angle)) + "," + number(radius * std::sin(angle)) + "\r\n";
+    keys += number(-speed * std::sin(angle)) + "," + number(speed * std::cos(angle)) + "\r\n";
+    keys += "1E-6\r\n";
+  }
+  if (n < MAX_STARS) keys += "QUIT,0\r\n";
+  return keys;
+}
+
+// dt = 2^-10 adds up exactly, so this run length gives exactly 100,000 passes.
+constexpr std::uint64_t PASSES = 100000;
+const char* const DT = "0.0009765625";
+const char* const RUN_LENGTH = "97.65576171875";
+
+std::uint64_t run_headless(const std::string& keys) {
+  auto process = std::make_unique<Process>();
+  process->machine.presenter = make_headless_presenter(-1);
+  process->machine.streams.input = std::make_unique<StringSource>(keys);
+  process->machine.streams.input_is_console = false;
+  process->machine.streams.output = std::make_unique<DiscardSink>();
+  process->machine.streams.output_is_console = false;
+  std::uint64_t passes = 0;
+  process->hooks.after_pass = [&passes](Process&, std::uint64_t pass) { passes = pass; };
+  runtime_startup(*process);
+  return passes;
+}
+
+void BM_whole_run(benchmark::State& state) {
+  const std::string keys = bound_system_replies(MAX_STARS, DT, RUN_LENGTH);
+  std::uint64_t passes = 0;
+  for (auto _ : state) passes += run_headless(keys);
+  if (passes != PASSES * state.iterations()) state.SkipWithError("the run did not make 100,000 passes");
+  state.counters["passes_per_second"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+  state.counters["seconds_per_pass"] = benchmark::Counter(
+      static_cast<double>(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_whole_run)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame of 15 stars alone, for the share of the plotter in a pass.
+void BM_plot_frame(benchmark::State& state) {
+  auto process = std::make_unique<Process>();
+  process->machine.presenter = make_headless_presenter(-1);
+  process->machine.streams.input = std::make_unique<StringSource>(bound_system_replies(MAX_STARS, DT, "0"));
+  process->machine.streams.input_is_console = false;
+  process->machine.streams.output = std::make_unique<DiscardSink>();
+  process->machine.streams.output_is_console = false;
+  // Runs the dialogue and one pass; the screen stays in mode 12 until the
+  // display is given back, which is where the frames are timed.
+  process->hooks.before_display_given_back = [&state](Process& p) {
+    for (auto _ : state) {
+      call_subroutine(p, 0);
+      plot_frame(p);
+      benchmark::DoNotOptimize(p.machine.screen.pixels[0]);
+    }
+  };
+  runtime_startup(*process);
+}
+BENCHMARK(BM_plot_frame);
+
+}  // namespace
+}  // namespace vortanex

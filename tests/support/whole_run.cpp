@@ -1,0 +1,50 @@
+#include "support/whole_run.h"
+
+#include <bit>
+
+#include "runtime/startup.h"
+
+namespace vortanex::testing {
+
+PixelBuffer pixels_of(const ScreenMemory& screen) {
+  return PixelBuffer(screen.pixels.begin(), screen.pixels.end());
+}
+
+std::string text_row(const ScreenMemory& screen, int r) {
+  std::string out;
+  for (int c = 0; c < screen.columns; ++c) out.push_back(static_cast<char>(screen.cell(r - 1, c).character));
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::uint32_t recorded_bits(Real value) {
+  return value == Real{0} ? 0u : std::bit_cast<std::uint32_t>(value);
+}
+
+WholeRun run_whole_program(TestProcess& test) {
+  WholeRun run;
+  Process& process = *test;
+  process.hooks.after_dialogue = [&run](Process& p) {
+    run.dialogue_done = true;
+    run.screen_after_dialogue = p.machine.screen;
+  };
+  process.hooks.after_pass = [&run](Process& p, std::uint64_t pass) {
+    run.passes = pass;
+    run.times.push_back(p.program.run.t);
+    const auto& pixels = p.machine.screen.pixels;
+    run.frame_after_last_pass.assign(pixels.begin(), pixels.end());
+  };
+  process.hooks.before_display_given_back = [&run](Process& p) {
+    run.given_back = true;
+    run.final_mode = p.machine.screen.mode;
+    run.final_pixels = pixels_of(p.machine.screen);
+  };
+  try {
+    run.exit_code = runtime_startup(process);
+  } catch (const KeysExhausted&) {
+    run.keys_exhausted = true;
+  }
+  return run;
+}
+
+}  // namespace vortanex::testing
