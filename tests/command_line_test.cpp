@@ -1,0 +1,173 @@
+// Reading the command line, checking the files it names, and picking the
+// presenter.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+#include "platform/headless_presenter.h"
+#include "platform/presenter_choice.h"
+
+namespace vortanex {
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  bool ok;
+  CommandLine::Action action;
+  DisplayChoice display;
+  std::optional<std::string> snapshot, trace;
+};
+
+using A = CommandLine::Action;
+using D = DisplayChoice;
+
+const ParseCase PARSE_CASES[] = {
+    {"nothing", {}, true, A::run, D::automatic, {}, {}},
+    {"display_headless", {"--display", "headless"}, true, A::run, D::headless, {}, {}},
+    {"display_joined", {"--display=terminal"}, true, A::run, D::terminal, {}, {}},
+    {"display_window", {"--display", "window"}, true, A::run, D::window, {}, {}},
+    {"outputs", {"--snapshot", "a.png", "--trace=b.csv"}, true, A::run, D::automatic, "a.png", "b.csv"},
+    {"help_wins_over_version", {"--version", "--help"}, true, A::help, D::automatic, {}, {}},
+    {"version", {"--version"}, true, A::version, D::automatic, {}, {}},
+    {"path_may_start_with_dashes", {"--trace", "--odd.csv"}, true, A::run, D::automatic, {}, "--odd.csv"},
+    {"unknown_display", {"--display", "vga"}, false, A::run, D::automatic, {}, {}},
+    {"display_without_value", {"--display"}, false, A::run, D::automatic, {}, {}},
+    {"display_twice", {"--display", "headless", "--display", "window"}, false, A::run, D::automatic, {}, {}},
+    {"snapshot_twice", {"--snapshot", "a.png", "--snapshot=b.png"}, false, A::run, D::automatic, {}, {}},
+    {"empty_file_name", {"--trace="}, false, A::run, D::automatic, {}, {}},
+    {"unknown_option", {"--fast"}, false, A::run, D::automatic, {}, {}},
+    {"single_dash", {"-h"}, false, A::run, D::automatic, {}, {}},
+    {"positional_argument", {"stars.txt"}, false, A::run, D::automatic, {}, {}},
+    {"value_on_a_flag", {"--help=yes"}, false, A::run, D::automatic, {}, {}},
+};
+
+class Parse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, ReadsWhatWasAskedOrRefuses) {
+  const ParseCase& c = GetParam();
+  const CommandLineParse parse = parse_command_line(c.arguments);
+  ASSERT_EQ(parse.ok(), c.ok) << parse.error;
+  if (!c.ok) {
+    EXPECT_EQ(parse.error.find('\n'), std::string::npos) << "one line";
+    return;
+  }
+  EXPECT_EQ(parse.command_line.action, c.action);
+  EXPECT_EQ(parse.command_line.display, c.display);
+  EXPECT_EQ(parse.command_line.snapshot_path, c.snapshot);
+  EXPECT_EQ(parse.command_line.trace_path, c.trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Parse, ::testing::ValuesIn(PARSE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Parse, TheErrorNamesTheOffendingArgument) {
+  const std::vector<std::string_view> arguments{"--display", "vga"};
+  EXPECT_NE(parse_command_line(arguments).error.find("vga"), std::string::npos);
+}
+
+struct ScratchDirectory {
+  std::string path;
+  ScratchDirectory() {
+    std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/vtx-cli-XXXXXX";
+    path = mkdtemp(pattern.data());
+  }
+  ~ScratchDirectory() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+TEST(UnwritableReason, NewAndExistingFilesButNoDirectoriesOrMissingFolders) {
+  ScratchDirectory dir;
+  const std::string existing = dir.path + "/old.png";
+  std::ofstream(existing) << "x";
+  EXPECT_EQ(unwritable_reason(dir.path + "/new.png"), "");
+  EXPECT_EQ(unwritable_reason(existing), "");
+  EXPECT_NE(unwritable_reason(dir.path), "") << "a directory";
+  EXPECT_NE(unwritable_reason(dir.path + "/missing/new.png"), "");
+  EXPECT_NE(unwritable_reason(existing + "/new.png"), "") << "a file is no folder";
+  EXPECT_FALSE(std::ifstream(dir.path + "/new.png").good()) << "the check creates nothing";
+}
+
+TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  ScratchDirectory dir;
+  chmod(dir.path.c_str(), 0500);
+  EXPECT_NE(unwritable_reason(dir.path + "/new.png"), "");
+  chmod(dir.path.c_str(), 0700);
+}
+
+TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {
+  const std::vector<std::string_view> keys{"Terminal keys:\n  Ctrl+B  break"};
+  const std::string help = help_text("vortanex", keys);
+  for (const char* word : {"--display", "--snapshot", "--trace", "--help", "--version", "Ctrl+Break",
+                           "Ctrl+Num Lock", "Ctrl+PrtSc", "Terminal keys:"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+}
+
+// Stand-ins for the presenters that may be compiled in.
+class NamedPresenter : public HeadlessPresenter {
+ public:
+  explicit NamedPresenter(const char* n) : name_(n) {}
+  const char* name() const override { return name_; }
+
+ private:
+  const char* name_;
+};
+
+PresenterMaker maker(const char* name, bool available) {
+  return PresenterMaker{[available] { return available; }, [name] { return std::make_unique<NamedPresenter>(name); }};
+}
+
+PresenterMakers makers(std::optional<bool> window, std::optional<bool> terminal) {
+  PresenterMakers m;
+  if (window) m.window = maker("window", *window);
+  if (terminal) m.terminal = maker("terminal", *terminal);
+  m.headless = [] { return make_headless_presenter(-1); };
+  return m;
+}
+
+struct ChoiceCase {
+  const char* name;
+  DisplayChoice choice;
+  std::optional<bool> window, terminal;  // none: not compiled in; else available
+  const char* picked;                    // nullptr: refused
+};
+
+const ChoiceCase CHOICE_CASES[] = {
+    {"automatic_prefers_the_window", D::automatic, true, true, "window"},
+    {"automatic_then_the_terminal", D::automatic, false, true, "terminal"},
+    {"automatic_then_headless", D::automatic, false, false, "headless"},
+    {"automatic_with_nothing_compiled_in", D::automatic, std::nullopt, std::nullopt, "headless"},
+    {"headless_when_named", D::headless, true, true, "headless"},
+    {"terminal_when_named", D::terminal, true, true, "terminal"},
+    {"window_named_but_unavailable", D::window, false, true, nullptr},
+    {"window_named_but_not_built", D::window, std::nullopt, true, nullptr},
+    {"terminal_named_but_unavailable", D::terminal, true, false, nullptr},
+};
+
+class Choice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(Choice, PicksOrExplains) {
+  const ChoiceCase& c = GetParam();
+  const PresenterChoice choice = choose_presenter(c.choice, makers(c.window, c.terminal));
+  if (c.picked == nullptr) {
+    EXPECT_EQ(choice.presenter, nullptr);
+    EXPECT_FALSE(choice.error.empty());
+  } else {
+    ASSERT_NE(choice.presenter, nullptr) << choice.error;
+    EXPECT_STREQ(choice.presenter->name(), c.picked);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, Choice, ::testing::ValuesIn(CHOICE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vortanex

@@ -1,0 +1,120 @@
+// The trace read back: header, one row per star and pass, and every Real
+// back to its own bits.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/trace_writer.h"
+
+namespace vortanex {
+namespace {
+
+std::string scratch_file(const char* name) {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp ? tmp : "/tmp") + "/vtx-trace-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+  return fields;
+}
+
+std::uint32_t bits_of(const std::string& text) { return std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr)); }
+
+TEST(TraceWriter, RowsReadBackBitExact) {
+  // Values whose shortest decimal forms need all nine digits, the extremes
+  // of the range, a subnormal and a negative zero.
+  const Real hard[] = {0.1f, 1.0f / 3.0f, 16777215.0f, std::numeric_limits<Real>::max(),
+                       std::numeric_limits<Real>::min(), std::numeric_limits<Real>::denorm_min(),
+                       -0.0f, -2.71828183f, 39.4784176f, 1e-30f, -7.0f / 9.0f, 12345.6789f, 3.0e38f, 0.5f};
+  RunParameters run;
+  StarTable stars;
+  run.n = 2;
+  const std::string path = scratch_file("rows.csv");
+  std::string error;
+  auto writer = TraceWriter::open(path, error);
+  ASSERT_NE(writer, nullptr) << error;
+  std::vector<std::vector<Real>> expected;
+  for (std::uint64_t pass = 0; pass < 3; ++pass) {
+    run.t = hard[pass];
+    for (std::size_t s = 0; s < 2; ++s) {
+      const std::size_t k = pass * 2 + s;
+      stars.x[s] = hard[k % 14];
+      stars.y[s] = hard[(k + 1) % 14];
+      stars.vx[s] = hard[(k + 3) % 14];
+      stars.vy[s] = hard[(k + 5) % 14];
+      stars.m[s] = hard[(k + 7) % 14];
+      expected.push_back({static_cast<Real>(pass), run.t, static_cast<Real>(s + 1), stars.x[s], stars.y[s],
+                          stars.vx[s], stars.vy[s], stars.m[s]});
+    }
+    writer->write_pass(pass, run, stars);
+  }
+  ASSERT_EQ(writer->finish(), "");
+
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "pass,t,star,x,y,vx,vy,m");
+  std::size_t row = 0;
+  while (std::getline(in, line)) {
+    ASSERT_LT(row, expected.size());
+    const std::vector<std::string> fields = split(line);
+    ASSERT_EQ(fields.size(), 8u) << line;
+    EXPECT_EQ(std::stoull(fields[0]), static_cast<unsigned long long>(expected[row][0]));
+    EXPECT_EQ(std::stoi(fields[2]), static_cast<int>(expected[row][2]));
+    for (std::size_t f : {1u, 3u, 4u, 5u, 6u, 7u}) {
+      EXPECT_EQ(bits_of(fields[f]), std::bit_cast<std::uint32_t>(expected[row][f])) << line << " field " << f;
+    }
+    ++row;
+  }
+  EXPECT_EQ(row, expected.size());
+  std::remove(path.c_str());
+}
+
+TEST(TraceWriter, StarCountBoundsTheRows) {
+  const std::pair<Real, int> cases[] = {{0, 0}, {1, 1}, {15, 15}, {-3, 0}};
+  for (const auto& [n, rows] : cases) {
+    const std::string path = scratch_file("count.csv");
+    std::string error;
+    auto writer = TraceWriter::open(path, error);
+    RunParameters run;
+    run.n = n;
+    writer->write_pass(4, run, StarTable{});
+    ASSERT_EQ(writer->finish(), "");
+    std::ifstream in(path);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_EQ(lines, 1 + rows) << "n = " << n;
+    std::remove(path.c_str());
+  }
+}
+
+TEST(TraceWriter, AFailedWriteIsReportedAtTheEnd) {
+  std::string error;
+  auto writer = TraceWriter::open("/dev/full", error);
+  ASSERT_NE(writer, nullptr) << error;
+  RunParameters run;
+  run.n = 15;
+  for (int pass = 0; pass < 2000; ++pass) writer->write_pass(static_cast<std::uint64_t>(pass), run, StarTable{});
+  EXPECT_NE(writer->finish(), "");
+  EXPECT_EQ(TraceWriter::open("/nonexistent-folder/t.csv", error), nullptr);
+  EXPECT_NE(error, "");
+}
+
+TEST(TraceNumber, NineSignificantDigits) {
+  EXPECT_EQ(trace_number(0.1f), "0.100000001");
+  EXPECT_EQ(trace_number(1.0f), "1");
+  EXPECT_EQ(trace_number(-0.0f), "-0");
+}
+
+}  // namespace
+}  // namespace vortanex
