@@ -1,0 +1,180 @@
+// Console output that leaves the screen: the printer echo, a redirected
+// standard output, the bell and direct console output.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/text_console.h"
+#include "runtime/process.h"
+#include "support/test_process.h"
+
+namespace vortanex {
+namespace {
+
+using testing::TestProcess;
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+class TempFile {
+ public:
+  TempFile() {
+    char name[] = "/tmp/vortanex-printer-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd >= 0) ::close(fd);
+    path_ = name;
+  }
+  ~TempFile() { std::filesystem::remove(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The same output in every test: a wrapped text, a line end, a character.
+void write_sample(Process& process) {
+  print_text(process, std::string(78, '.'), false);
+  print_text(process, "abcd", true);
+  write_char(process, 'z');
+}
+
+TEST(ConsoleOutput, PrinterEchoCopiesCharactersAndLineEnds) {
+  TempFile printer;
+  TestProcess t;
+  t->machine.printer.set_path(printer.path());
+  t->console.printer_echo = true;
+  write_sample(*t);
+  t->console.in_line_input = true;
+  write_char(*t, 'R');  // a reply being typed is not copied
+  t->console.in_line_input = false;
+  t->console.printer_echo = false;
+  write_char(*t, 'x');
+  t->machine.printer.close();
+  EXPECT_EQ(read_file(printer.path()), std::string(78, '.') + "\r\nabcd\r\nz");
+  EXPECT_EQ(t.stdout_bytes, "");
+}
+
+TEST(ConsoleOutput, UnwritablePrinterIsDeviceIoError) {
+  TestProcess t;
+  t->machine.printer.set_path("/nonexistent-directory/printer");
+  t->console.printer_echo = true;
+  const auto error = under_local_handler([&] { write_char(*t, 'A'); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->number, error::DEVICE_IO_ERROR);
+  EXPECT_EQ(t.row(1), "A") << "the screen has the character already";
+}
+
+TEST(ConsoleOutput, PrinterSettingComesFromTheEnvironment) {
+  TestProcess t;
+  t->machine.environment.entries = {"HOME=/root", "VORTANEX_PRINTER=/tmp/some-printer"};
+  console_startup(*t);
+  EXPECT_EQ(t->machine.printer.path(), "/tmp/some-printer");
+  TestProcess plain;
+  console_startup(*plain);
+  EXPECT_EQ(plain->machine.printer.path(), "/dev/lp0");
+}
+
+TEST(ConsoleOutput, RedirectedStandardOutputGetsBytesWithCrLf) {
+  TempFile printer;
+  TestProcess t(false);
+  t->machine.printer.set_path(printer.path());
+  t->console.printer_echo = true;  // the echo works only on the console
+  write_sample(*t);
+  t->console.in_line_input = true;
+  write_char(*t, 'R');
+  write_line_end(*t);
+  t->console.in_line_input = false;
+  EXPECT_EQ(t.stdout_bytes, std::string(78, '.') + "\r\nabcd\r\nz");
+  EXPECT_EQ(t.row(1), std::string(78, '.'));
+  EXPECT_EQ(t.row(2), "abcd");
+  EXPECT_EQ(t.row(3), "zR") << "the screen keeps its own copy";
+  t->machine.printer.close();
+  EXPECT_EQ(read_file(printer.path()), "");
+}
+
+TEST(ConsoleOutput, KeyLabelsNeverLeaveTheScreen) {
+  TestProcess t(false);
+  t->console.key_labels_shown = true;
+  show_key_labels(*t);
+  EXPECT_EQ(t.stdout_bytes, "");
+  EXPECT_EQ(t.row(25).substr(0, 2), "1 ");
+}
+
+TEST(ConsoleOutput, BellOnTheConsoleSoundsAndLeavesTheScreen) {
+  TestProcess t;
+  print_text(*t, "DONE ", false);
+  const ScreenMemory before = t.screen();
+  sound_bell(*t);
+  EXPECT_EQ(t.presenter->bells, 1u);
+  EXPECT_EQ(t->machine.bells, 1u);
+  EXPECT_EQ(t.screen().cells, before.cells);
+  EXPECT_EQ(t->console.column, 6);
+  EXPECT_EQ(t.stdout_bytes, "");
+}
+
+TEST(ConsoleOutput, BellOnRedirectedOutputIsTheByte) {
+  TestProcess t(false);
+  sound_bell(*t);
+  EXPECT_EQ(t.stdout_bytes, "\a");
+  EXPECT_EQ(t.presenter->bells, 0u);
+  EXPECT_EQ(t->machine.bells, 0u);
+}
+
+TEST(ConsoleOutput, DirectOutputIsATeletypeOnTheScreen) {
+  TestProcess t;
+  set_color(*t, 14, 1);
+  print_text(*t, "prompt? 1x", false);
+  direct_console_output(*t, "\r\nOverflow in line 510\r\n");
+  EXPECT_EQ(t.row(1), "prompt? 1x");
+  EXPECT_EQ(t.row(2), "Overflow in line 510");
+  EXPECT_EQ(t.screen().cell(1, 0).attribute, 0x07) << "cells keep their attribute";
+  EXPECT_EQ(t->console.row, 3);
+  EXPECT_EQ(t->console.column, 1);
+  follow_direct_line_end(*t);
+  EXPECT_EQ(t->console.row, 3) << "the teletype has moved the cursor already";
+  EXPECT_EQ(t.stdout_bytes, "");
+}
+
+TEST(ConsoleOutput, DirectOutputScrollsTheWholeScreenAtTheBottom) {
+  TestProcess t;
+  locate_cursor(*t, 1, 1, std::nullopt);
+  print_text(*t, "first", false);
+  locate_cursor(*t, 25, 1, std::nullopt);
+  print_text(*t, "last", false);
+  direct_console_output(*t, "\r\n*Break*");
+  EXPECT_EQ(t.row(1), "");
+  EXPECT_EQ(t.row(24), "last");
+  EXPECT_EQ(t.row(25), "*Break*");
+  EXPECT_EQ(t->console.row, 25);
+  EXPECT_EQ(t->console.column, 8);
+}
+
+TEST(ConsoleOutput, DirectOutputOnRedirectedOutputLeavesTheScreen) {
+  TestProcess t(false);
+  locate_cursor(*t, 24, 5, std::nullopt);
+  direct_console_output(*t, "\r\n*Break*");
+  EXPECT_EQ(t.stdout_bytes, "\r\n*Break*");
+  EXPECT_EQ(t.row(24), "");
+  follow_direct_line_end(*t);
+  EXPECT_EQ(t->console.row, 24) << "no scrolling on the bottom row";
+  EXPECT_EQ(t->console.column, 1);
+  locate_cursor(*t, 25, 5, std::nullopt);
+  follow_direct_line_end(*t);
+  EXPECT_EQ(t->console.row, 24);
+  locate_cursor(*t, 3, 5, std::nullopt);
+  follow_direct_line_end(*t);
+  EXPECT_EQ(t->console.row, 4);
+}
+
+}  // namespace
+}  // namespace vortanex
