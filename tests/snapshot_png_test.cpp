@@ -2,6 +2,7 @@
 // is the screen's and whose pixel values are the colour numbers.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,43 +11,10 @@
 #include <vector>
 
 #include "platform/snapshot_png.h"
+#include "support/png_image.h"
 
 namespace vortanex {
 namespace {
-
-struct DecodedPng {
-  png_uint_32 width = 0, height = 0;
-  int bit_depth = 0, colour_type = 0;
-  std::vector<Rgb> palette;
-  std::vector<std::uint8_t> pixels;
-};
-
-DecodedPng read_png(const std::string& path) {
-  DecodedPng out;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return out;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return DecodedPng{};
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  png_get_IHDR(png, info, &out.width, &out.height, &out.bit_depth, &out.colour_type, nullptr, nullptr, nullptr);
-  png_colorp palette = nullptr;
-  int entries = 0;
-  if (png_get_PLTE(png, info, &palette, &entries) != 0) {
-    for (int i = 0; i < entries; ++i) out.palette.push_back(Rgb{palette[i].red, palette[i].green, palette[i].blue});
-  }
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (png_uint_32 y = 0; y < out.height; ++y) png_read_row(png, &out.pixels[y * out.width], nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return out;
-}
 
 std::string scratch_file(const char* name) {
   const char* tmp = std::getenv("TMPDIR");
@@ -68,10 +36,10 @@ TEST(SnapshotPng, ReadsBackAsTheFrameBufferAndPalette) {
   screen->pixel(639, 479) = 9;
   const std::string path = scratch_file("frame.png");
   ASSERT_EQ(write_snapshot_png(path, *screen), "");
-  const DecodedPng png = read_png(path);
+  const testing::PaletteImage png = testing::read_png(path);
   std::remove(path.c_str());
-  EXPECT_EQ(png.width, 640u);
-  EXPECT_EQ(png.height, 480u);
+  EXPECT_EQ(png.width, PIXEL_WIDTH);
+  EXPECT_EQ(png.height, PIXEL_HEIGHT);
   EXPECT_EQ(png.bit_depth, 8);
   EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(png.palette, std::vector<Rgb>(screen->palette.begin(), screen->palette.end()));
