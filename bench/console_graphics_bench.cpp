@@ -1,0 +1,48 @@
+// The console and the dot plotting on their hot paths: one dot as the
+// orbit plotter draws it (viewport, window, point), and text written with
+// scrolling.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "console/graphics.h"
+#include "console/screen_modes.h"
+#include "console/text_console.h"
+#include "runtime/process.h"
+
+namespace vortanex {
+namespace {
+
+void BM_PlotOneDot(benchmark::State& state) {
+  auto process = std::make_unique<Process>();
+  set_screen_mode(*process, 12);
+  Real x = -7.5f;
+  for (auto _ : state) {
+    set_viewport(*process, 0, 0, 639, 479);
+    set_world_window(*process, -8.0f, -6.0f, 8.0f, 6.0f);
+    plot_point(*process, x, 1.25f, 9);
+    x = x > 7.5f ? -7.5f : x + 0.01f;
+  }
+  benchmark::DoNotOptimize(process->machine.screen.pixels.data());
+}
+BENCHMARK(BM_PlotOneDot);
+
+void BM_PrintLineAndScroll(benchmark::State& state) {
+  auto process = std::make_unique<Process>();
+  const std::string line(static_cast<std::size_t>(state.range(0)), 'x');
+  locate_cursor(*process, 24, 1, std::nullopt);
+  for (auto _ : state) print_text(*process, line, true);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_PrintLineAndScroll)->Arg(24)->Arg(80);
+
+void BM_WriteCharInModeTwelve(benchmark::State& state) {
+  auto process = std::make_unique<Process>();
+  set_screen_mode(*process, 12);
+  for (auto _ : state) write_char(*process, 'A');
+}
+BENCHMARK(BM_WriteCharInModeTwelve);
+
+}  // namespace
+}  // namespace vortanex
