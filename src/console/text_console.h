@@ -33,10 +33,17 @@ void sound_bell(Process& process);
 // Direct console output: a teletype onto the screen when standard output is
 // the console, bytes on standard output otherwise. Used by reports, the
 // break and the bell; no printer echo, no colour change, no text window.
+// On the console the teletype draws at the cursor (mode 0: the cell keeps
+// its attribute; mode 12: the graphics text colour), CR goes to column 1,
+// LF down a row, scrolling the whole screen on the last row, BEL rings the
+// presenter's bell; the console's cursor moves with it. Failed writes to a
+// redirected standard output are ignored: there is no one left to tell.
 void direct_console_output(Process& process, std::uint8_t byte);
 void direct_console_output(Process& process, std::string_view text);
-// After a line end written through direct output: the console's cursor
-// moves to column 1 of the next row by the line-end rule, without scrolling.
+// After a line end written through direct output: when standard output is
+// not the console, the console's cursor moves to column 1 of the next row
+// by the line-end rule, without scrolling. On the console the teletype has
+// already moved it, and this does nothing.
 void follow_direct_line_end(Process& process);
 
 // Puts the visible hardware cursor where the console's cursor is (row,
