@@ -1,0 +1,80 @@
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/presenter.h"
+#include "platform/redraw_pacer.h"
+#include "platform/window/bell_tone.h"
+#include "platform/window/blink_timing.h"
+#include "platform/window/frame_image.h"
+#include "platform/window/sdl_key_translator.h"
+#include "platform/window/window_canvas.h"
+#include "platform/window/window_presenter.h"
+
+namespace vortanex {
+
+// Starts SDL's video (and events) for the presenter's lifetime.
+class SdlVideo {
+ public:
+  SdlVideo();  // throws std::runtime_error when the video cannot start
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+// Shows screen memory in a window and feeds the keyboard from its events.
+// Everything runs on the program's thread: events are taken whenever the
+// program hands over control (service, wait_for_input), so the window
+// stays responsive while the program computes.
+class WindowPresenter : public Presenter {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  explicit WindowPresenter(const WindowOptions& options);
+  ~WindowPresenter() override;
+
+  const char* name() const override { return "window"; }
+  // A program started from a desktop launcher has /dev/null on its
+  // standard streams; the window is its console.
+  bool null_device_is_console() const override { return true; }
+  void service(Machine& machine) override;
+  void wait_for_input(Machine& machine, std::chrono::milliseconds timeout) override;
+  void bell(Machine& machine) override;
+  void give_back(Machine& machine) override;
+
+  // For tests and tools: the window (null once closed), whether the user
+  // closed it, and a redraw of the screen right now.
+  WindowCanvas* canvas() { return canvas_.get(); }
+  bool closed() const { return closed_; }
+  void redraw(const ScreenMemory& screen);
+
+ private:
+  void take_events(Machine& machine);
+  void act_on(const WindowInput& input, Machine& machine);
+  void redraw_if_due(const ScreenMemory& screen, bool waiting, std::chrono::steady_clock::time_point now);
+  void draw(const ScreenMemory& screen, BlinkPhase phase, std::chrono::steady_clock::time_point now);
+  void close_window(Machine& machine);
+  void save_screen(const ScreenMemory& screen);
+  BlinkPhase phase_at(std::chrono::steady_clock::time_point now) const;
+
+  Clock clock_;
+  std::chrono::steady_clock::time_point opened_;
+  std::unique_ptr<SdlVideo> video_;
+  std::unique_ptr<WindowCanvas> canvas_;
+  RedrawPacer pacer_;
+  SdlKeyTranslator translator_;
+  BellPlayer bell_;
+  FrameImage frame_;
+  BlinkPhase drawn_phase_{};
+  std::chrono::steady_clock::time_point next_event_check_{};
+  std::chrono::steady_clock::time_point earliest_redraw_{};
+  std::vector<SDL_Event> batch_;
+  bool closed_ = false;
+};
+
+}  // namespace vortanex

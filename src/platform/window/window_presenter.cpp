@@ -1,0 +1,215 @@
+#include "platform/window/sdl_window_presenter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/window/frame_painter.h"
+#include "platform/window/screen_png.h"
+
+namespace vortanex {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Events are looked at this often while the program computes: often enough
+// for typing and for the desktop's "is it responding" pings.
+constexpr std::chrono::milliseconds EVENT_CHECK_INTERVAL{10};
+// Drawing may take about this share of the time at most (1 / N).
+constexpr int REDRAW_BUDGET_DIVISOR = 30;
+// Redraws per second when the display's rate is unknown.
+constexpr int DEFAULT_REFRESH_RATE = 60;
+
+void set_sdl_hints() {
+  // The program handles terminating signals itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+}
+
+std::chrono::milliseconds redraw_interval(const WindowCanvas& canvas) {
+  const int rate = canvas.refresh_rate();
+  return std::chrono::milliseconds(1000 / (rate > 0 ? rate : DEFAULT_REFRESH_RATE));
+}
+
+// The PC's break, as the window delivers it once the window is gone; the
+// Ctrl+C that goes with it answers a key wait (and breaks a reply).
+constexpr KeyEvent BREAK_KEY = KeyEvent::named(Key::scroll_lock, false, true);
+constexpr KeyEvent CTRL_C = KeyEvent::byte(3);
+
+}  // namespace
+
+SdlVideo::SdlVideo() {
+  set_sdl_hints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("cannot open a window: SDL video: ") + SDL_GetError());
+  }
+}
+
+SdlVideo::~SdlVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+WindowPresenter::WindowPresenter(const WindowOptions& options)
+    : clock_(options.clock ? options.clock : Clock([] { return SteadyClock::now(); })),
+      opened_(clock_()),
+      video_(std::make_unique<SdlVideo>()),
+      canvas_(std::make_unique<WindowCanvas>(options.title, options.scale, options.full_screen)),
+      pacer_(redraw_interval(*canvas_)) {
+  SDL_StartTextInput();
+}
+
+WindowPresenter::~WindowPresenter() {
+  canvas_.reset();
+  bell_.close();
+}
+
+BlinkPhase WindowPresenter::phase_at(SteadyClock::time_point now) const { return blink_phase_at(now - opened_); }
+
+void WindowPresenter::service(Machine& machine) {
+  if (closed_) {
+    machine.keyboard.deliver(BREAK_KEY);
+    return;
+  }
+  const SteadyClock::time_point now = clock_();
+  if (now < next_event_check_) return;
+  next_event_check_ = now + EVENT_CHECK_INTERVAL;
+  take_events(machine);
+  redraw_if_due(machine.screen, false, now);
+}
+
+void WindowPresenter::wait_for_input(Machine& machine, std::chrono::milliseconds timeout) {
+  if (closed_) {
+    // Nobody can type any more: every wait ends the run as the break does.
+    machine.keyboard.deliver(BREAK_KEY);
+    machine.keyboard.deliver(CTRL_C);
+    std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(5)));
+    return;
+  }
+  take_events(machine);
+  if (closed_ || machine.keyboard.key_waiting()) return;
+  const SteadyClock::time_point now = clock_();
+  redraw_if_due(machine.screen, true, now);
+  std::chrono::milliseconds wait = timeout;
+  if (screen_blinks(machine.screen)) {
+    const auto to_blink = std::chrono::ceil<std::chrono::milliseconds>(until_next_blink_change(now - opened_));
+    wait = std::min(wait, to_blink);
+  }
+  if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 1) take_events(machine);
+}
+
+void WindowPresenter::bell(Machine&) {
+  if (!closed_) bell_.ring();
+}
+
+void WindowPresenter::give_back(Machine&) {
+  canvas_.reset();
+  bell_.finish_playing();
+  bell_.close();
+  SDL_StopTextInput();
+  video_.reset();
+}
+
+void WindowPresenter::take_events(Machine& machine) {
+  if (!video_) return;
+  SDL_PumpEvents();
+  batch_.clear();
+  SDL_Event events[64];
+  int count = 0;
+  while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+    batch_.insert(batch_.end(), events, events + count);
+  }
+  for (const SDL_Event& event : batch_) {
+    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET) pacer_.invalidate();
+  }
+  for (const WindowInput& input : translator_.translate(batch_)) act_on(input, machine);
+}
+
+void WindowPresenter::act_on(const WindowInput& input, Machine& machine) {
+  switch (input.kind) {
+    case WindowInput::Kind::key:
+      if (closed_) return;
+      machine.keyboard.deliver(input.key);
+      return;
+    case WindowInput::Kind::toggle_full_screen:
+      if (canvas_) canvas_->toggle_full_screen();
+      pacer_.invalidate();
+      return;
+    case WindowInput::Kind::save_screen:
+      save_screen(machine.screen);
+      return;
+    case WindowInput::Kind::close:
+      close_window(machine);
+      return;
+  }
+}
+
+void WindowPresenter::close_window(Machine& machine) {
+  if (closed_) return;
+  closed_ = true;
+  canvas_.reset();
+  machine.keyboard.deliver(BREAK_KEY);
+}
+
+void WindowPresenter::redraw_if_due(const ScreenMemory& screen, bool waiting, SteadyClock::time_point now) {
+  if (!canvas_ || canvas_->hidden()) return;
+  const BlinkPhase phase = phase_at(now);
+  if (phase != drawn_phase_ && screen_blinks(screen)) pacer_.invalidate();
+  const bool due = waiting ? pacer_.changed(screen.generation)
+                           : pacer_.due(screen.generation, now) && now >= earliest_redraw_;
+  if (due) draw(screen, phase, now);
+}
+
+void WindowPresenter::draw(const ScreenMemory& screen, BlinkPhase phase, SteadyClock::time_point now) {
+  paint_frame(screen, phase, frame_);
+  canvas_->show(frame_);
+  // A slow display (software rendering, a large window) is drawn less often
+  // rather than slowing the program down.
+  earliest_redraw_ = now + (clock_() - now) * REDRAW_BUDGET_DIVISOR;
+  pacer_.drawn(screen.generation, now);
+  drawn_phase_ = phase;
+}
+
+void WindowPresenter::redraw(const ScreenMemory& screen) {
+  if (!canvas_) return;
+  const SteadyClock::time_point now = clock_();
+  draw(screen, phase_at(now), now);
+}
+
+void WindowPresenter::save_screen(const ScreenMemory& screen) {
+  FrameImage shot;
+  paint_frame(screen, phase_at(clock_()), shot);
+  const std::string name = screen_file_name(std::time(nullptr));
+  if (write_picture_png(name, shot, shot.content)) {
+    std::fprintf(stderr, "vortanex: screen saved to %s\n", name.c_str());
+  } else {
+    std::fprintf(stderr, "vortanex: cannot save the screen to %s\n", name.c_str());
+  }
+}
+
+std::unique_ptr<Presenter> make_window_presenter(const WindowOptions& options) {
+  try {
+    return std::make_unique<WindowPresenter>(options);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "vortanex: %s\n", failure.what());
+    return nullptr;
+  }
+}
+
+bool graphical_display_available() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+  set_sdl_hints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  return true;
+}
+
+}  // namespace vortanex
