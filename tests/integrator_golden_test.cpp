@@ -155,9 +155,9 @@ void expect_recorded_state(const Process& process, const ExpectedRun& expected, 
   }
 }
 
-class GoldenRun : public ::testing::TestWithParam<const char*> {};
+class IntegratorGoldenRun : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(GoldenRun, FinalStateMatchesTheRecording) {
+TEST_P(IntegratorGoldenRun, FinalStateMatchesTheRecording) {
   const std::string name = GetParam();
   const Replies replies = read_replies(name);
   const ExpectedRun expected(name);
@@ -184,7 +184,7 @@ TEST_P(GoldenRun, FinalStateMatchesTheRecording) {
   expect_recorded_state(*p, expected, outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorded, GoldenRun,
+INSTANTIATE_TEST_SUITE_P(Recorded, IntegratorGoldenRun,
                          ::testing::Values("sun_earth", "binary_equal", "far_star",
                                            "close_encounter_overflow"));
 
