@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/reply_fields.h"
+#include "line_input_script.h"
 #include "runtime/runtime_error.h"
 
 namespace vortanex {
@@ -15,17 +16,8 @@ using Kinds = std::vector<FieldKind>;
 constexpr FieldKind T = FieldKind::text;
 constexpr FieldKind R = FieldKind::real;
 
-// A field value written out: texts in quotes, numbers as they are.
-std::string describe(const FieldValue& value) {
-  if (const Text* text = std::get_if<Text>(&value)) return '"' + *text + '"';
-  return std::to_string(std::get<Real>(value));
-}
-
 std::string describe(const std::optional<std::vector<FieldValue>>& values) {
-  if (!values) return "refused";
-  std::string out;
-  for (const FieldValue& v : *values) out += (out.empty() ? "" : " ") + describe(v);
-  return out;
+  return values ? testing::describe_values(*values) : "refused";
 }
 
 TEST(ConvertReply, SplitsFieldsAndChecksSeparators) {

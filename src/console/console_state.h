@@ -46,6 +46,9 @@ struct ConsoleState {
   // is set at the first screen operation.
   bool mode_pending = false;
   SoftKeyTable soft_keys;
+  // The rest of a soft-key text still being delivered as typed keys; it
+  // outlasts the reply in which its key was pressed.
+  Text pending_soft_key;
 };
 
 }  // namespace vortanex

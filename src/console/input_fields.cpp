@@ -1,0 +1,52 @@
+#include <optional>
+
+#include "console/line_editor.h"
+#include "console/line_input.h"
+#include "console/reply_fields.h"
+#include "console/text_console.h"
+#include "runtime/message_table.h"
+#include "runtime/process.h"
+#include "runtime/runtime_error.h"
+
+namespace vortanex {
+namespace {
+
+void write_characters(Process& process, std::string_view text) {
+  for (const char c : text) write_char(process, static_cast<std::uint8_t>(c));
+}
+
+void hide_cursor(Process& process) {
+  sync_hardware_cursor(process);
+  process.machine.screen.cursor_visible = false;
+  process.machine.screen.touch();
+}
+
+}  // namespace
+
+std::vector<FieldValue> input_fields(Process& process, const InputRequest& request) {
+  for (;;) {
+    // The prompt continues from the cursor without a fit test.
+    write_characters(process, request.prompt);
+    if (request.ask_mark) write_characters(process, "? ");
+    const Text reply = edit_reply(process);
+    hide_cursor(process);
+    if (request.line_end) write_line_end(process);
+
+    std::optional<std::vector<FieldValue>> values;
+    const std::optional<RuntimeError> fault =
+        under_local_handler([&] { values = convert_reply(reply, request.fields); });
+    if (!fault && values) return std::move(*values);
+
+    // Refused: the fault's message if there was one, then "Redo from start"
+    // and the whole exchange again from where the cursor now stands.
+    if (fault) {
+      write_line_end(process);
+      write_characters(process, message_text(fault->number));
+    }
+    write_line_end(process);
+    write_characters(process, message_text(message::REDO_FROM_START));
+    write_line_end(process);
+  }
+}
+
+}  // namespace vortanex

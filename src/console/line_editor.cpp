@@ -1,0 +1,191 @@
+#include "console/line_editor.h"
+
+#include <optional>
+#include <type_traits>
+
+#include "console/editor_keys.h"
+#include "console/reply_display.h"
+#include "console/reply_line.h"
+#include "console/text_console.h"
+#include "runtime/line_check.h"
+#include "runtime/process.h"
+#include "runtime/special_keys.h"
+
+namespace vortanex {
+namespace {
+
+// Plain characters that have arrived are entered together, with one
+// screen update.
+constexpr std::size_t BATCH_LIMIT = 16;
+
+// While the reply is typed its echo stays on the screen; the console copies
+// nothing of it to the printer or to a redirected standard output.
+class InLineInput {
+ public:
+  explicit InLineInput(ConsoleState& console) : console_(console) { console_.in_line_input = true; }
+  ~InLineInput() { console_.in_line_input = false; }
+  InLineInput(const InLineInput&) = delete;
+  InLineInput& operator=(const InLineInput&) = delete;
+
+ private:
+  ConsoleState& console_;
+};
+
+class LineEditor {
+ public:
+  explicit LineEditor(Process& process) : process_(process), display_(process) {}
+
+  Text run() {
+    display_.place_cursor(0);
+    while (!accepted_) handle(next_key());
+    return reply_.text;
+  }
+
+ private:
+  KeyEvent next_key() {
+    Text& pending = process_.console.pending_soft_key;
+    if (!pending.empty()) {
+      const auto c = static_cast<std::uint8_t>(pending.front());
+      pending.erase(0, 1);
+      return KeyEvent::byte(c);
+    }
+    if (!process_.machine.streams.input_is_console) return next_input_byte();
+    if (std::optional<KeyEvent> key = poll_key(process_)) return *key;
+    enter_batch();
+    show_waiting_cursor();
+    return wait_for_key(process_);
+  }
+
+  // Standard input that is not the console: one byte per key; line feeds
+  // are ignored, and the end of the input is "Input past end of file".
+  KeyEvent next_input_byte() {
+    for (;;) {
+      service_machine(process_);
+      poll_special_keys(process_);
+      const std::optional<std::uint8_t> byte = process_.machine.streams.input->read_byte();
+      if (!byte) {
+        enter_batch();
+        raise_runtime_error(error::INPUT_PAST_END);
+      }
+      if (*byte != '\n') return KeyEvent::byte(*byte);
+    }
+  }
+
+  // The cursor is shown while the editor waits: an underline when typing
+  // overwrites, the lower half of the cell when it inserts.
+  void show_waiting_cursor() {
+    ScreenMemory& screen = process_.machine.screen;
+    sync_hardware_cursor(process_);
+    screen.cursor_shape = reply_.insert ? CursorShape::lower_half : CursorShape::underline;
+    screen.cursor_visible = screen.mode == 0;
+    screen.touch();
+  }
+
+  void handle(const KeyEvent& event) {
+    const EditorKey key = classify_key(event);
+    switch (key.action) {
+      case EditorAction::drop:
+        return;
+      case EditorAction::soft_key: {
+        const Text& text = process_.console.soft_keys.texts[static_cast<std::size_t>(key.function_key - 1)];
+        process_.console.pending_soft_key = text;
+        return;
+      }
+      case EditorAction::plain:
+        if (batch_.size() >= BATCH_LIMIT) enter_batch();
+        batch_.push_back(static_cast<char>(key.character));
+        return;
+      default:
+        break;
+    }
+    enter_batch();
+    if (switches_insert_off(key.action)) reply_.insert = false;
+    act(key.action);
+  }
+
+  void act(EditorAction action) {
+    switch (action) {
+      case EditorAction::accept: return accept();
+      case EditorAction::backspace: return edit([this] { delete_before_cursor(reply_); });
+      case EditorAction::delete_at_cursor: return edit([this] { delete_at_cursor(reply_); });
+      case EditorAction::tab: return edit([this] { return enter_tab(reply_); });
+      case EditorAction::toggle_insert: reply_.insert = !reply_.insert; return;
+      case EditorAction::delete_all: return edit([this] { delete_all(reply_); });
+      case EditorAction::left: return edit([this] { move_left(reply_); });
+      case EditorAction::right: return edit([this] { return move_right(reply_); });
+      case EditorAction::home: return edit([this] { move_home(reply_); });
+      case EditorAction::end: return edit([this] { move_end(reply_); });
+      case EditorAction::word_left: return edit([this] { word_left(reply_); });
+      case EditorAction::word_right: return edit([this] { word_right(reply_); });
+      case EditorAction::delete_to_end: return edit([this] { delete_to_end(reply_); });
+      case EditorAction::line_feed: return;
+      case EditorAction::toggle_key_labels:
+        process_.console.key_labels_shown = !process_.console.key_labels_shown;
+        show_key_labels(process_);
+        return;
+      case EditorAction::interrupt:
+        move_end(reply_);
+        display_.place_cursor(reply_.cursor);
+        [[fallthrough]];
+      case EditorAction::break_key:
+        process_.console.in_line_input = false;
+        break_run(process_);
+      case EditorAction::bell: return sound_bell(process_);
+      case EditorAction::plain:
+      case EditorAction::soft_key:
+      case EditorAction::drop:
+        return;
+    }
+  }
+
+  // Runs an editing verb and shows its effect; a verb that answers false
+  // was refused (the reply would pass 255 characters) and rings the bell.
+  template <typename Verb>
+  void edit(Verb&& verb) {
+    const Text before = reply_.text;
+    if constexpr (std::is_same_v<decltype(verb()), bool>) {
+      if (!verb()) sound_bell(process_);
+    } else {
+      verb();
+    }
+    display_.show(before, reply_);
+  }
+
+  void enter_batch() {
+    if (batch_.empty()) return;
+    const Text characters = std::move(batch_);
+    batch_.clear();
+    edit([&] { return enter_characters(reply_, characters); });
+  }
+
+  // The reply from the cursor on is written again (all of it when a copy
+  // leaves the screen), then the cursor goes back where Enter found it.
+  void accept() {
+    ConsoleState& console = process_.console;
+    const int row = console.row;
+    const int column = console.column;
+    const bool copied = console.printer_echo || !process_.machine.streams.output_is_console;
+    console.in_line_input = false;
+    display_.rewrite_from(reply_.text, copied ? 0 : reply_.cursor);
+    console.row = row;
+    console.column = column;
+    sync_hardware_cursor(process_);
+    process_.machine.screen.cursor_shape = CursorShape::underline;
+    accepted_ = true;
+  }
+
+  Process& process_;
+  ReplyDisplay display_;
+  ReplyLine reply_;
+  Text batch_;
+  bool accepted_ = false;
+};
+
+}  // namespace
+
+Text edit_reply(Process& process) {
+  const InLineInput in_line_input(process.console);
+  return LineEditor(process).run();
+}
+
+}  // namespace vortanex

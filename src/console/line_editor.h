@@ -1,0 +1,13 @@
+#pragma once
+// The reply editor: shows the reply from where the cursor stands, takes
+// keys (or bytes of a redirected standard input) until Enter, and returns
+// the reply.
+#include "console/text.h"
+
+namespace vortanex {
+
+struct Process;
+
+Text edit_reply(Process& process);
+
+}  // namespace vortanex

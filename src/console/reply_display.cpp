@@ -1,0 +1,68 @@
+#include "console/reply_display.h"
+
+#include <algorithm>
+
+#include "console/text_console.h"
+#include "runtime/process.h"
+
+namespace vortanex {
+
+ReplyDisplay::ReplyDisplay(Process& process) : process_(process) {
+  ConsoleState& console = process.console;
+  if (console.column > console.width) {
+    advance_line(process);
+    sync_hardware_cursor(process);
+  }
+  origin_row_ = console.row;
+  origin_column_ = console.column;
+}
+
+ReplyDisplay::Position ReplyDisplay::position_of(std::size_t index) const {
+  const int width = process_.console.width;
+  const int offset = origin_column_ - 1 + static_cast<int>(index);
+  return Position{origin_row_ + offset / width, offset % width + 1};
+}
+
+// Indices on rows that scrolled out above the window are not shown any more.
+std::size_t ReplyDisplay::first_visible_index() const {
+  const ConsoleState& console = process_.console;
+  if (origin_row_ >= console.window_top) return 0;
+  return static_cast<std::size_t>((console.window_top - origin_row_) * console.width - (origin_column_ - 1));
+}
+
+void ReplyDisplay::place_cursor(std::size_t index) {
+  ConsoleState& console = process_.console;
+  Position at = position_of(std::max(index, first_visible_index()));
+  // Just past a reply that ends in the last column of the window's bottom
+  // row there is no row yet: the cursor waits in the pending-wrap column.
+  if (at.column == 1 && at.row > console.window_bottom && index > 0) at = Position{at.row - 1, console.width + 1};
+  console.row = at.row;
+  console.column = at.column;
+  sync_hardware_cursor(process_);
+}
+
+// Writes text[from..to) and blanks up to blank_to, keeping the origin in
+// step with any scrolling that the writing causes.
+void ReplyDisplay::write_run(const Text& text, std::size_t from, std::size_t to, std::size_t blank_to) {
+  from = std::max(from, first_visible_index());
+  if (from >= std::max(to, blank_to)) return;
+  place_cursor(from);
+  const int width = process_.console.width;
+  for (std::size_t i = from; i < std::max(to, blank_to); ++i) {
+    write_char(process_, i < to ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '});
+    origin_row_ = process_.console.row - (origin_column_ - 1 + static_cast<int>(i)) / width;
+  }
+}
+
+void ReplyDisplay::show(const Text& before, const ReplyLine& reply) {
+  const Text& now = reply.text;
+  const auto first =
+      static_cast<std::size_t>(std::mismatch(now.begin(), now.end(), before.begin(), before.end()).first - now.begin());
+  write_run(now, first, now.size(), shown_);
+  shown_ = now.size();
+  place_cursor(reply.cursor);
+}
+
+void ReplyDisplay::rewrite_from(const Text& text, std::size_t from) { write_run(text, from, text.size(), 0); }
+
+}  // namespace vortanex
