@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "console/graphics.h"
@@ -19,6 +20,7 @@ using testing::TestProcess;
 struct Pixel {
   int x, y;
   friend bool operator==(const Pixel&, const Pixel&) = default;
+  friend void PrintTo(const Pixel& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
 };
 
 // The only non-zero pixel of the picture, if exactly one.
