@@ -1,0 +1,176 @@
+#include "platform/terminal/screen_composer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace vortanex {
+namespace {
+
+constexpr char32_t UPPER_HALF_BLOCK = U'\u2580';
+// A cell's pixel size when the terminal does not report it.
+constexpr int DEFAULT_CELL_WIDTH = 10;
+constexpr int DEFAULT_CELL_HEIGHT = 20;
+
+TerminalColour pc_colour(int colour, const ScreenMemory& screen, bool true_colour) {
+  if (!true_colour) return TerminalColour::index(terminal_colour_index(colour));
+  const Rgb& rgb = screen.palette[static_cast<std::size_t>(colour & 15)];
+  return TerminalColour::rgb(rgb.red, rgb.green, rgb.blue);
+}
+
+bool big_enough(const TerminalGeometry& g) { return g.columns >= 80 && g.rows >= 25; }
+
+// The rows the screen may use: all but the notice row of a small terminal.
+int usable_rows(const TerminalGeometry& g) { return big_enough(g) ? g.rows : std::max(0, g.rows - 1); }
+
+void compose_text_mode(const ScreenMemory& screen, int rows, TerminalGrid& grid) {
+  const int shown_rows = std::min(screen.rows, rows);
+  const int shown_columns = std::min(screen.columns, grid.columns);
+  for (int r = 0; r < shown_rows; ++r) {
+    for (int c = 0; c < shown_columns; ++c) {
+      const TextCell& cell = screen.cell(r, c);
+      TerminalCell& out = grid.at(r, c);
+      out.character = shown_character(cell.character);
+      out.foreground = TerminalColour::index(terminal_colour_index(cell.attribute & 0x0F));
+      out.background = TerminalColour::index(terminal_colour_index((cell.attribute >> 4) & 0x07));
+      out.blink = (cell.attribute & 0x80) != 0;
+    }
+  }
+  const bool cursor_shown = screen.cursor_visible && screen.cursor_row >= 0 && screen.cursor_row < shown_rows &&
+                            screen.cursor_column >= 0 && screen.cursor_column < shown_columns;
+  if (cursor_shown) {
+    grid.cursor.row = screen.cursor_row;
+    grid.cursor.column = screen.cursor_column;
+    grid.cursor.shape = screen.cursor_shape == CursorShape::lower_half ? TerminalCursorShape::block
+                                                                        : TerminalCursorShape::underline;
+  }
+}
+
+// One picture pixel for a block of screen pixels: the colour that covers
+// most of the block, not counting black, so that a single dot survives
+// the reduction.
+std::uint8_t block_colour(const ScreenMemory& screen, int x0, int x1, int y0, int y1) {
+  std::array<int, 16> count{};
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* line = &screen.pixels[static_cast<std::size_t>(y * PIXEL_WIDTH)];
+    for (int x = x0; x < x1; ++x) ++count[line[x] & 15];
+  }
+  int best = 0;
+  for (int c = 1; c < 16; ++c) {
+    if (count[static_cast<std::size_t>(c)] > count[static_cast<std::size_t>(best)] || (best == 0 && count[static_cast<std::size_t>(c)] > 0)) best = c;
+  }
+  return static_cast<std::uint8_t>(best);
+}
+
+void compose_half_blocks(const ScreenMemory& screen, int columns, int rows, bool true_colour, TerminalGrid& grid) {
+  // Two picture pixels per cell, one above the other; cells are about
+  // twice as high as wide, so these pixels are about square.
+  int width = columns;
+  int height = 2 * rows;
+  if (width * 3 > height * 4) {
+    width = height * 4 / 3;
+  } else {
+    height = (width * 3 / 4) & ~1;
+  }
+  width = std::min(width, PIXEL_WIDTH);
+  height = std::min(height, PIXEL_HEIGHT);
+  if (width <= 0 || height <= 0) return;
+  for (int r = 0; r < height / 2; ++r) {
+    for (int c = 0; c < width; ++c) {
+      const int x0 = c * PIXEL_WIDTH / width, x1 = (c + 1) * PIXEL_WIDTH / width;
+      const int ya = (2 * r) * PIXEL_HEIGHT / height, yb = (2 * r + 1) * PIXEL_HEIGHT / height;
+      const int yc = (2 * r + 2) * PIXEL_HEIGHT / height;
+      const std::uint8_t upper = block_colour(screen, x0, x1, ya, yb);
+      const std::uint8_t lower = block_colour(screen, x0, x1, yb, yc);
+      TerminalCell& out = grid.at(r, c);
+      out.character = UPPER_HALF_BLOCK;
+      out.foreground = pc_colour(upper, screen, true_colour);
+      out.background = pc_colour(lower, screen, true_colour);
+    }
+  }
+}
+
+void mark_image(const PicturePlacement& place, TerminalGrid& grid) {
+  for (int r = 0; r < std::min(place.rows, grid.rows); ++r) {
+    for (int c = 0; c < std::min(place.columns, grid.columns); ++c) grid.at(r, c).image = true;
+  }
+}
+
+void compose_picture_text(const std::vector<std::string>& text, int first_row, int rows, TerminalGrid& grid) {
+  std::vector<const std::string*> lines;
+  for (const std::string& line : text) {
+    if (!line.empty()) lines.push_back(&line);
+  }
+  const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(rows));
+  const std::size_t first = lines.size() - shown;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const std::string& line = *lines[first + i];
+    const int row = first_row + static_cast<int>(i);
+    for (int c = 0; c < std::min(static_cast<int>(line.size()), grid.columns); ++c) {
+      grid.at(row, c).character = shown_character(static_cast<std::uint8_t>(line[static_cast<std::size_t>(c)]));
+    }
+  }
+}
+
+}  // namespace
+
+char32_t shown_character(std::uint8_t byte) {
+  const char32_t c = cp437_to_unicode(byte);
+  return (c < 32 || c == 0x7F || c == 0xA0) ? U' ' : c;
+}
+
+int terminal_colour_index(int pc_colour) {
+  // The PC orders its colours blue, green, red; terminals red, green, blue.
+  static constexpr std::array<int, 8> ORDER{0, 4, 2, 6, 1, 5, 3, 7};
+  return ORDER[static_cast<std::size_t>(pc_colour & 7)] + (pc_colour & 8);
+}
+
+PicturePlacement place_picture(const TerminalGeometry& g) {
+  const int cell_width = g.cell_width > 0 ? g.cell_width : DEFAULT_CELL_WIDTH;
+  const int cell_height = g.cell_height > 0 ? g.cell_height : DEFAULT_CELL_HEIGHT;
+  const int rows = std::max(1, usable_rows(g) - PICTURE_TEXT_LINES);
+  // Pixel for pixel when it fits, else as large as fits.
+  const double scale = std::min({1.0, static_cast<double>(g.columns * cell_width) / PIXEL_WIDTH,
+                                 static_cast<double>(rows * cell_height) / PIXEL_HEIGHT});
+  PicturePlacement place;
+  place.pixel_width = std::max(1, static_cast<int>(PIXEL_WIDTH * scale));
+  place.pixel_height = std::max(1, static_cast<int>(PIXEL_HEIGHT * scale));
+  place.columns = std::min(g.columns, (place.pixel_width + cell_width - 1) / cell_width);
+  place.rows = std::min(rows, (place.pixel_height + cell_height - 1) / cell_height);
+  return place;
+}
+
+std::string size_notice(const TerminalGeometry& g) {
+  if (big_enough(g)) return {};
+  return "Terminal " + std::to_string(g.columns) + "x" + std::to_string(g.rows) +
+         " is too small: vortanex needs 80x25";
+}
+
+TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings,
+                            const std::vector<std::string>& picture_text) {
+  const TerminalGeometry& g = settings.geometry;
+  TerminalGrid grid(g.columns, g.rows);
+  const int rows = usable_rows(g);
+  if (screen.mode == 12) {
+    const int text_lines = std::min(PICTURE_TEXT_LINES, rows);
+    const int picture_rows = rows - text_lines;
+    if (settings.method == PictureMethod::symbols) {
+      compose_half_blocks(screen, g.columns, picture_rows, settings.true_colour, grid);
+    } else {
+      mark_image(place_picture(g), grid);
+    }
+    compose_picture_text(picture_text, picture_rows, text_lines, grid);
+  } else {
+    compose_text_mode(screen, rows, grid);
+  }
+  const std::string notice = size_notice(g);
+  if (!notice.empty() && g.rows > 0) {
+    TerminalCell pen;
+    pen.reverse = true;
+    grid.put_text(g.rows - 1, 0, notice.c_str(), pen);
+  }
+  return grid;
+}
+
+}  // namespace vortanex

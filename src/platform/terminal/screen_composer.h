@@ -1,0 +1,61 @@
+#pragma once
+// Lays screen memory out on a terminal of a given size: the text screen
+// cell for cell; the graphics screen as a picture (an image, or half-block
+// symbols) with the text written on it repeated as plain text lines
+// beneath; a notice when the terminal is too small.
+#include <string>
+#include <vector>
+
+#include "platform/screen_memory.h"
+#include "platform/terminal/terminal_grid.h"
+
+namespace vortanex {
+
+enum class PictureMethod : std::uint8_t { symbols, sixel, kitty };
+
+struct TerminalGeometry {
+  int columns = 80;
+  int rows = 25;
+  // The pixel size of one cell, 0 when the terminal does not say.
+  int cell_width = 0;
+  int cell_height = 0;
+};
+
+struct ComposeSettings {
+  TerminalGeometry geometry;
+  PictureMethod method = PictureMethod::symbols;
+  bool true_colour = false;  // half-blocks in the palette's own colours
+};
+
+// Where an image goes, in terminal cells, and its pixel size.
+struct PicturePlacement {
+  int columns = 0;
+  int rows = 0;
+  int pixel_width = 0;
+  int pixel_height = 0;
+};
+
+// The rows at the bottom that repeat the text on the picture.
+inline constexpr int PICTURE_TEXT_LINES = 3;
+
+// The character a terminal shows for a code page 437 byte (control bytes
+// as their glyphs, NUL as a blank).
+char32_t shown_character(std::uint8_t byte);
+
+// The terminal palette index that shows a PC colour 0..15.
+int terminal_colour_index(int pc_colour);
+
+// Where the picture goes for an image method.
+PicturePlacement place_picture(const TerminalGeometry& geometry);
+
+// Composes the whole terminal screen. `picture_text` holds the rows read
+// back from the graphics screen (ignored in text mode). In graphics mode
+// with an image method the picture's cells are marked as image cells.
+TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings,
+                            const std::vector<std::string>& picture_text);
+
+// The text of the small-terminal notice, or empty when the terminal is big
+// enough.
+std::string size_notice(const TerminalGeometry& geometry);
+
+}  // namespace vortanex

@@ -1,0 +1,220 @@
+#include "platform/terminal/terminal_presenter.h"
+
+#include <cstdlib>
+
+#include "platform/glyph_table.h"
+#include "platform/machine.h"
+#include "platform/redraw_pacer.h"
+#include "platform/terminal/escape_writer.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_renderer.h"
+#include "platform/terminal/terminal_session.h"
+#include "runtime/message_number.h"
+#include "runtime/message_table.h"
+
+namespace vortanex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// At most 30 redraws a second while the program computes.
+constexpr milliseconds REDRAW_INTERVAL{33};
+// Images are heavier: at most 10 a second.
+constexpr milliseconds PICTURE_INTERVAL{100};
+// How often the running program looks for keys (the break must act
+// within a few milliseconds).
+constexpr milliseconds KEY_POLL_INTERVAL{2};
+// How long a terminal may take to answer the capability queries.
+constexpr milliseconds PROBE_TIMEOUT{200};
+// Ctrl+C counts as typed into a reply while the program has waited for a
+// key this recently; otherwise it is the break.
+constexpr milliseconds REPLY_WINDOW{100};
+
+std::string take_over_sequence(const TerminalCapabilities& caps) {
+  std::string s = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  if (caps.kitty_keyboard) s += "\x1b[>1u";  // disambiguate escape codes
+  s += "\x1b[>4;1m";                          // modifyOtherKeys
+  return s;
+}
+
+std::string restore_sequence(const TerminalCapabilities& caps) {
+  std::string s = "\x1b[?2026l\x1b[0m";
+  if (caps.kitty_graphics) s += "\x1b_Ga=d,q=2\x1b\\";
+  if (caps.kitty_keyboard) s += "\x1b[<u";
+  s += "\x1b[>4;0m";
+  s += "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";  // no mouse reports
+  s += "\x1b[?1l\x1b>";                                 // normal cursor keys and keypad
+  s += "\x1b[0 q\x1b[?25h\x1b[?7h";
+  s += "\x1b[?1049l";
+  return s;
+}
+
+class TerminalPresenter final : public Presenter {
+ public:
+  TerminalPresenter(std::unique_ptr<TerminalSession> session, const TerminalCapabilities& caps,
+                    std::string typed_ahead)
+      : session_(std::move(session)),
+        decoder_(std::getenv("TERM")),
+        renderer_(settings_for(caps, session_->geometry()), glyph_table()),
+        pacer_(caps.picture_method() == PictureMethod::symbols ? REDRAW_INTERVAL : PICTURE_INTERVAL) {
+    decoder_.push(typed_ahead);
+  }
+
+  const char* name() const override { return "terminal"; }
+
+  DisplayStartupState startup_state() const override {
+    DisplayStartupState state;  // the alternate screen: 80 x 25 text, cursor home
+    state.cursor_row = 0;
+    state.cursor_column = 0;
+    state.cursor_visible = true;
+    return state;
+  }
+
+  void service(Machine& machine) override {
+    const Clock::time_point now = Clock::now();
+    if (now >= next_key_look_) {
+      next_key_look_ = now + KEY_POLL_INTERVAL;
+      take_keys(machine, session_->read_available(milliseconds{0}), now);
+      check_resize();
+    }
+    if (pacer_.due(machine.screen.generation, now)) redraw(machine, now);
+  }
+
+  void wait_for_input(Machine& machine, milliseconds timeout) override {
+    Clock::time_point now = Clock::now();
+    last_wait_ = now;
+    check_resize();
+    if (pacer_.changed(machine.screen.generation)) redraw(machine, now);
+    remember_report(machine);
+    // A lone Esc waits no longer than its timeout.
+    if (decoder_.incomplete()) timeout = std::min(timeout, DecoderTimeout());
+    const std::string bytes = session_->read_available(timeout);
+    now = Clock::now();
+    last_wait_ = now;
+    take_keys(machine, bytes, now);
+  }
+
+  void bell(Machine&) override { session_->write_all("\a"); }
+
+  void give_back(Machine&) override {
+    if (!session_->taken_over()) return;
+    session_->write_all(renderer_.clear_images());
+    session_->give_back();
+    // The end-of-run prompt showed a report: keep it on the main screen,
+    // which the alternate screen hid.
+    if (!report_.empty()) {
+      std::string line;
+      for (char c : report_) escape::append_utf8(line, shown_character(static_cast<std::uint8_t>(c)));
+      session_->write_all(line + "\r\n");
+    }
+  }
+
+ private:
+  static ComposeSettings settings_for(const TerminalCapabilities& caps, TerminalGeometry geometry) {
+    if (geometry.cell_width == 0) {
+      geometry.cell_width = caps.cell_width;
+      geometry.cell_height = caps.cell_height;
+    }
+    ComposeSettings settings;
+    settings.geometry = geometry;
+    settings.method = caps.picture_method();
+    settings.true_colour = caps.true_colour;
+    return settings;
+  }
+
+  milliseconds DecoderTimeout() const {
+    const auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - last_byte_);
+    return std::max(milliseconds{0}, KeyDecoder::ESCAPE_TIMEOUT - waited);
+  }
+
+  void take_keys(Machine& machine, const std::string& bytes, Clock::time_point now) {
+    if (!bytes.empty()) {
+      decoder_.push(bytes);
+      last_byte_ = now;
+    }
+    if (bytes.empty() && !decoder_.incomplete()) return;
+    const bool force = decoder_.incomplete() && now - last_byte_ >= KeyDecoder::ESCAPE_TIMEOUT;
+    const bool in_reply = now - last_wait_ < REPLY_WINDOW;
+    for (const KeyEvent& event : decoder_.take(force)) {
+      machine.keyboard.deliver(in_reply ? event : as_run_key(event));
+    }
+  }
+
+  void check_resize() {
+    if (!session_->take_resize()) return;
+    TerminalGeometry geometry = session_->geometry();
+    if (geometry.cell_width == 0) {
+      geometry.cell_width = renderer_.settings().geometry.cell_width;
+      geometry.cell_height = renderer_.settings().geometry.cell_height;
+    }
+    renderer_.resize(geometry);
+    pacer_.invalidate();
+  }
+
+  void redraw(Machine& machine, Clock::time_point now) {
+    session_->write_all(renderer_.frame(machine.screen));
+    pacer_.drawn(machine.screen.generation, now);
+  }
+
+  // While the end-of-run prompt is shown: the report line above it.
+  void remember_report(const Machine&) {
+    const std::vector<std::string>& rows = renderer_.shown_text();
+    const std::string_view prompt = message_text(message::HIT_ANY_KEY);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].find(prompt) == std::string::npos) continue;
+      report_.clear();
+      for (std::size_t above = r; above-- > 0;) {
+        if (!rows[above].empty()) {
+          report_ = rows[above];
+          break;
+        }
+      }
+      return;
+    }
+  }
+
+  std::unique_ptr<TerminalSession> session_;
+  KeyDecoder decoder_;
+  TerminalRenderer renderer_;
+  RedrawPacer pacer_;
+  Clock::time_point next_key_look_{};
+  Clock::time_point last_wait_{};
+  Clock::time_point last_byte_{};
+  std::string report_;
+};
+
+// Sends the queries and collects the answers until the device attributes
+// come back or the terminal has been silent too long.
+ProbeAnswers probe(const TerminalSession& session) {
+  session.write_all(CAPABILITY_QUERIES);
+  std::string bytes;
+  const Clock::time_point deadline = Clock::now() + PROBE_TIMEOUT;
+  ProbeAnswers answers;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    if (left <= milliseconds{0}) break;
+    bytes += session.read_available(left);
+    answers = parse_probe_answers(bytes);
+    if (answers.complete) break;
+  }
+  return parse_probe_answers(bytes);
+}
+
+}  // namespace
+
+bool terminal_presenter_available() { return controlling_terminal_usable(); }
+
+std::unique_ptr<Presenter> make_terminal_presenter() {
+  auto session = std::make_unique<TerminalSession>();
+  if (!session->is_open() || !session->enter_raw_mode()) return nullptr;
+  ProbeAnswers answers = probe(*session);
+  add_environment_hints(answers.capabilities, std::getenv("TERM"), std::getenv("COLORTERM"),
+                        std::getenv("KITTY_WINDOW_ID"));
+  session->take_over(take_over_sequence(answers.capabilities), restore_sequence(answers.capabilities));
+  return std::make_unique<TerminalPresenter>(std::move(session), answers.capabilities, std::move(answers.rest));
+}
+
+
+}  // namespace vortanex

@@ -1,0 +1,182 @@
+#include "platform/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace vortanex {
+namespace {
+
+// What a crash handler needs to give the terminal back. Signal handlers
+// reach nothing but globals, so this one record is global: filled while
+// no handler is installed, then only read (async-signal-safe calls only).
+struct CrashRestore {
+  int fd = -1;
+  termios saved{};
+  char sequence[512] = {};
+  std::size_t length = 0;
+};
+CrashRestore crash_restore;              // NOLINT: needed by signal handlers
+std::atomic<bool> crash_restore_armed{false};  // NOLINT
+std::atomic<bool> resize_pending{false};       // NOLINT: set by SIGWINCH
+
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+extern "C" void restore_and_reraise(int signal_number) {
+  if (crash_restore_armed.exchange(false)) {
+    const CrashRestore& r = crash_restore;
+    std::size_t done = 0;
+    while (done < r.length) {
+      const ssize_t n = ::write(r.fd, r.sequence + done, r.length - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::tcsetattr(r.fd, TCSANOW, &r.saved);
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+extern "C" void note_resize(int) { resize_pending.store(true); }
+
+void install_handlers() {
+  struct sigaction action {};
+  action.sa_handler = restore_and_reraise;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int s : CRASH_SIGNALS) ::sigaction(s, &action, nullptr);
+  struct sigaction winch {};
+  winch.sa_handler = note_resize;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &winch, nullptr);
+}
+
+void remove_handlers() {
+  for (int s : CRASH_SIGNALS) ::signal(s, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
+}
+
+}  // namespace
+
+bool controlling_terminal_usable() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool usable = ::isatty(fd) != 0;
+  ::close(fd);
+  return usable;
+}
+
+TerminalSession::TerminalSession(int fd) {
+  if (fd >= 0) {
+    fd_ = fd;
+  } else {
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    owns_fd_ = fd_ >= 0;
+  }
+  if (fd_ >= 0 && ::isatty(fd_) == 0) {
+    if (owns_fd_) ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+TerminalSession::~TerminalSession() {
+  give_back();
+  if (owns_fd_) ::close(fd_);
+}
+
+bool TerminalSession::enter_raw_mode() {
+  if (fd_ < 0 || ::tcgetattr(fd_, &saved_) != 0) return false;
+  termios raw = saved_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0) return false;
+  raw_ = true;
+  return true;
+}
+
+void TerminalSession::take_over(std::string_view take_over_sequence, std::string restore) {
+  restore_ = std::move(restore);
+  crash_restore.fd = fd_;
+  crash_restore.saved = saved_;
+  crash_restore.length = std::min(restore_.size(), sizeof crash_restore.sequence);
+  restore_.copy(crash_restore.sequence, crash_restore.length);
+  crash_restore_armed.store(raw_);
+  install_handlers();
+  taken_ = true;
+  write_all(take_over_sequence);
+}
+
+void TerminalSession::give_back() {
+  if (fd_ < 0) return;
+  if (taken_) {
+    crash_restore_armed.store(false);
+    remove_handlers();
+    write_all(restore_);
+    taken_ = false;
+  }
+  if (raw_) {
+    ::tcdrain(fd_);
+    // Keys typed but never read must not reach the shell.
+    ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    raw_ = false;
+  }
+}
+
+void TerminalSession::write_all(std::string_view bytes) const {
+  if (fd_ < 0) return;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd_, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+      continue;
+    }
+    if (n <= 0) return;  // the terminal is gone: nothing more to show
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string TerminalSession::read_available(std::chrono::milliseconds timeout) const {
+  std::string bytes;
+  if (fd_ < 0) return bytes;
+  pollfd p{fd_, POLLIN, 0};
+  int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
+  while (ready > 0 && (p.revents & POLLIN) != 0) {
+    char buffer[4096];
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    p.revents = 0;
+    ready = ::poll(&p, 1, 0);
+  }
+  return bytes;
+}
+
+TerminalGeometry TerminalSession::geometry() const {
+  TerminalGeometry g;
+  winsize size{};
+  if (fd_ >= 0 && ::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    g.columns = size.ws_col;
+    g.rows = size.ws_row;
+    if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+      g.cell_width = size.ws_xpixel / size.ws_col;
+      g.cell_height = size.ws_ypixel / size.ws_row;
+    }
+  }
+  return g;
+}
+
+bool TerminalSession::take_resize() { return resize_pending.exchange(false); }
+
+}  // namespace vortanex

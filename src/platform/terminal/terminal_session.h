@@ -1,0 +1,56 @@
+#pragma once
+// The controlling terminal as the presenter holds it: opened, switched to
+// raw input and the alternate screen, and given back exactly once, also
+// when the process dies of a crash signal.
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/screen_composer.h"
+
+namespace vortanex {
+
+// Whether /dev/tty can be opened and is a terminal.
+bool controlling_terminal_usable();
+
+class TerminalSession {
+ public:
+  // Opens /dev/tty; `fd` >= 0 uses that descriptor instead (tests).
+  explicit TerminalSession(int fd = -1);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // Raw input, no echo, no signals from keys; remembers the settings found.
+  bool enter_raw_mode();
+  // Sends the take-over sequence; `restore` is what undoes it (sent by
+  // give_back and by the crash handlers).
+  void take_over(std::string_view take_over_sequence, std::string restore);
+  // Undoes everything, once; the terminal is then as it was found.
+  void give_back();
+  bool taken_over() const { return taken_; }
+
+  // Writes everything (blocking).
+  void write_all(std::string_view bytes) const;
+  // Reads what has arrived, waiting at most `timeout` for the first byte.
+  std::string read_available(std::chrono::milliseconds timeout) const;
+
+  TerminalGeometry geometry() const;
+  // A resize arrived since the last call.
+  bool take_resize();
+
+ private:
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  bool raw_ = false;
+  bool taken_ = false;
+  termios saved_{};
+  std::string restore_;
+};
+
+}  // namespace vortanex
