@@ -90,8 +90,8 @@ TEST_F(Dialogue, FifteenStarsEndTheEntryWithoutAnotherPrompt) {
   int previous_column = -1;
   for (int colour = 2; colour <= 15; ++colour) {
     int found = 0, column = -1;
-    for (std::size_t k = 0; k < r.final_pixels.size(); ++k) {
-      if (r.final_pixels[k] == colour) {
+    for (std::size_t k = 0; k < r.frame_after_last_pass.size(); ++k) {
+      if (r.frame_after_last_pass[k] == colour) {
         ++found;
         column = static_cast<int>(k % PIXEL_WIDTH);
       }
@@ -113,7 +113,7 @@ TEST_F(Dialogue, VelocityWithOneNumberIsAskedAgain) {
   const WholeRun r = run();
 
   ASSERT_FALSE(r.keys_exhausted);
-  const StarTable& s = program().stars;
+  const StarTable& s = r.stars_after_dialogue;
   EXPECT_EQ(s.x[0], Real{3});
   EXPECT_EQ(s.y[0], Real{4});
   EXPECT_EQ(s.vx[0], Real{1});
@@ -136,6 +136,8 @@ struct PositionCase {
   bool quits;
   Real x, y;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* out) { *out << "reply " << c.reply; }
 
 class PositionReply : public Dialogue, public ::testing::WithParamInterface<PositionCase> {};
 

@@ -32,8 +32,8 @@ bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A short run: a star and a massless companion, two steps.
-const std::string SHORT_RUN = "0.5\r\n0.75\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n";
+// A short run: a star and a massless companion, two steps, one refused reply.
+const std::string SHORT_RUN = "0.5\r\n0.75\r\n0,0\r\n5\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n";
 
 TEST(E2eBinary, ShortRunWritesTheExpectedTranscript) {
   const BinaryRun run = run_binary({}, SHORT_RUN);
@@ -70,6 +70,8 @@ struct ExitCase {
   std::string stdin_bytes;
   int exit_code;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class E2eExitCode : public ::testing::TestWithParam<ExitCase> {};
 

@@ -73,6 +73,8 @@ struct FrameCase {
   std::set<Dot> expected;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
+
 class PlotterFrameCases : public PlotterFrame, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(PlotterFrameCases, DrawsExactlyTheseDots) {

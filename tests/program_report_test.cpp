@@ -25,6 +25,8 @@ struct FailureCase {
   std::string expected_report;  // the last bytes on standard output
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class ProgramFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ProgramFailure, EndsWithOneReportLine) {

@@ -27,6 +27,7 @@ WholeRun run_whole_program(TestProcess& test) {
   process.hooks.after_dialogue = [&run](Process& p) {
     run.dialogue_done = true;
     run.screen_after_dialogue = p.machine.screen;
+    run.stars_after_dialogue = p.program.stars;
   };
   process.hooks.after_pass = [&run](Process& p, std::uint64_t pass) {
     run.passes = pass;

@@ -18,6 +18,7 @@ struct WholeRun {
   bool keys_exhausted = false;  // the program waited for a key the script did not have
   bool dialogue_done = false;
   ScreenMemory screen_after_dialogue;  // the text screen once the star count is known
+  StarTable stars_after_dialogue;
   std::uint64_t passes = 0;     // completed passes of the run loop
   std::vector<Real> times;      // t after each pass
   PixelBuffer frame_after_last_pass;  // empty when no pass completed
