@@ -43,20 +43,22 @@ TEST(ConsoleStartup, TakesTheDisplayOverWithoutChangingIt) {
   EXPECT_TRUE(t->run.display_used);
 }
 
-TEST(ConsoleStartup, CursorOnTheLastRowScrollsOnceAtTheFirstScreenOperation) {
+TEST(ConsoleStartup, CursorOnTheLastRowScrollsTheWindowOnceAtTheFirstScreenOperation) {
   TestProcess t;
   t.presenter->startup = text_display(25, 24, 6);
   t.screen().cell(24, 0) = TextCell{'C', 0x07};
+  t.screen().cell(23, 0) = TextCell{'B', 0x07};
   t.screen().cell(0, 0) = TextCell{'T', 0x07};
   console_startup(*t);
   EXPECT_EQ(t->console.row, 24);
-  EXPECT_EQ(t.row(25), "C") << "nothing moves at start-up";
+  EXPECT_EQ(t.row(24), "B") << "nothing moves at start-up";
   print_text(*t, "go", false);
-  EXPECT_EQ(t.row(24), "C     go");
-  EXPECT_EQ(t.row(25), "") << "the last row is free";
+  EXPECT_EQ(t.row(23), "B");
+  EXPECT_EQ(t.row(24), "      go");
+  EXPECT_EQ(t.row(25), "C") << "the last row lies outside the window";
   EXPECT_EQ(t.row(1), "");
-  write_line_end(*t);
-  EXPECT_EQ(t.row(23), "C     go") << "then only the window scrolls";
+  write_char(*t, '!');
+  EXPECT_EQ(t.row(24), "      go!") << "only one scroll";
 }
 
 TEST(ConsoleStartup, TallTextDisplayKeepsItsRows) {

@@ -72,9 +72,9 @@ void begin_screen_operation(Process& process) {
                        SCREEN_MODE_TABLE[0].text_rows);
   } else if (console.scroll_pending) [[unlikely]] {
     // The cursor was found on the last row and put on the row above: the
-    // screen moves up with it, so that the last row is free.
+    // window makes room for it once.
     console.scroll_pending = false;
-    scroll_text_rows(process, 1, console.rows, console.fill_attribute);
+    scroll_text_rows(process, console.window_top, console.window_bottom, console.fill_attribute);
   }
 }
 
