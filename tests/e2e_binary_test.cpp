@@ -22,11 +22,6 @@ namespace {
 
 std::string data_file(const std::string& name) { return read_whole_file(std::string(VORTANEX_TEST_DATA) + "/" + name); }
 
-std::string report(const std::string& words, Statement failing) {
-  char address[16];
-  std::snprintf(address, sizeof address, "1000:%04X", unsigned{position_of(failing)});
-  return "\r\n" + words + "module VORTANEX at address " + address + "\r\n";
-}
 
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -45,7 +40,7 @@ TEST(E2eBinary, ShortRunWritesTheExpectedTranscript) {
 TEST(E2eBinary, InputEndingDuringTheDialogueIsReported) {
   const BinaryRun run = run_binary({}, "0.5\r\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(ends_with(run.stdout_bytes, report("Input past end of file in ", Statement::input_run_length)))
+  EXPECT_TRUE(ends_with(run.stdout_bytes, report_line("Input past end of file in ", Statement::input_run_length)))
       << run.stdout_bytes;
   EXPECT_EQ(run.stdout_bytes.find("Hit any key"), std::string::npos);
 }
@@ -53,14 +48,14 @@ TEST(E2eBinary, InputEndingDuringTheDialogueIsReported) {
 TEST(E2eBinary, ReplyWithoutItsLineEndAtTheEndOfInputIsReported) {
   const BinaryRun run = run_binary({}, "0.5\r\n1\r\nQUIT,0");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(ends_with(run.stdout_bytes, report("Input past end of file in ", Statement::input_coordinates)))
+  EXPECT_TRUE(ends_with(run.stdout_bytes, report_line("Input past end of file in ", Statement::input_coordinates)))
       << run.stdout_bytes;
 }
 
 TEST(E2eBinary, FaultInTheRunIsReportedWithItsLine) {
   const BinaryRun run = run_binary({}, data_file("golden/close_encounter_overflow.keys"));
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(ends_with(run.stdout_bytes, report("Overflow in line 510 of ", Statement::acceleration_accel)))
+  EXPECT_TRUE(ends_with(run.stdout_bytes, report_line("Overflow in line 510 of ", Statement::acceleration_accel)))
       << run.stdout_bytes;
 }
 

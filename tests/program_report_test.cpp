@@ -12,11 +12,6 @@
 namespace vortanex::testing {
 namespace {
 
-std::string report(const std::string& words, Statement failing) {
-  char address[16];
-  std::snprintf(address, sizeof address, "1000:%04X", unsigned{position_of(failing)});
-  return "\r\n" + words + "module VORTANEX at address " + address + "\r\n";
-}
 
 struct FailureCase {
   const char* name;
@@ -56,26 +51,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"acceleration_overflow",
                     {"0.001", "1", "0,0", "0,0", "1", "1E-20,0", "0,0", "1", "QUIT,0"},
                     true,
-                    report("Overflow in line 510 of ", Statement::acceleration_accel)},
+                    report_line("Overflow in line 510 of ", Statement::acceleration_accel)},
         // A position too large for a Real fails at the store, in the dialogue.
         FailureCase{"position_beyond_real_range",
                     {"0.001", "1", "1E39,0"},
                     true,
-                    report("Overflow in ", Statement::convert_coordinates)},
+                    report_line("Overflow in ", Statement::convert_coordinates)},
         // Too large for a double: the conversion itself fails.
         FailureCase{"position_beyond_double_range",
                     {"0.001", "1", "0,1E400"},
                     true,
-                    report("Overflow in ", Statement::convert_coordinates)},
+                    report_line("Overflow in ", Statement::convert_coordinates)},
         FailureCase{"position_with_wrong_type_mark",
                     {"0.001", "1", "1.5%,0"},
                     true,
-                    report("Type mismatch in ", Statement::convert_coordinates)},
+                    report_line("Type mismatch in ", Statement::convert_coordinates)},
         // A display without the graphics mode fails at the hand-over.
         FailureCase{"no_graphics_mode",
                     {"0.001", "1", "QUIT,0"},
                     false,
-                    report("Illegal function call in line 160 of ", Statement::star_count)}),
+                    report_line("Illegal function call in line 160 of ", Statement::star_count)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramFailureAtConsole, ReportThenPromptThenOneKey) {

@@ -1,6 +1,7 @@
 #include "support/whole_run.h"
 
 #include <bit>
+#include <cstdio>
 
 #include "runtime/startup.h"
 
@@ -15,6 +16,12 @@ std::string text_row(const ScreenMemory& screen, int r) {
   for (int c = 0; c < screen.columns; ++c) out.push_back(static_cast<char>(screen.cell(r - 1, c).character));
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
+}
+
+std::string report_line(const std::string& words, Statement failing) {
+  char address[16];
+  std::snprintf(address, sizeof address, "1000:%04X", unsigned{position_of(failing)});
+  return "\r\n" + words + "module VORTANEX at address " + address + "\r\n";
 }
 
 std::uint32_t recorded_bits(Real value) {

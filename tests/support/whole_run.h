@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/real.h"
+#include "sim/program_lines.h"
 #include "support/test_process.h"
 
 namespace vortanex::testing {
@@ -35,6 +36,11 @@ PixelBuffer pixels_of(const ScreenMemory& screen);
 
 // Row r (1-based) of a text screen, without trailing blanks.
 std::string text_row(const ScreenMemory& screen, int r);
+
+// A report as written to redirected standard output: a line end, the
+// message and its location `words` (" in line 510 of " or " in "), the
+// module, the address naming the failing statement, a line end.
+std::string report_line(const std::string& words, Statement failing);
 
 // Float bits, with -0 written as +0 (how recorded runs write zero).
 std::uint32_t recorded_bits(Real value);
