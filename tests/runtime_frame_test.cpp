@@ -173,6 +173,24 @@ TEST(RuntimeFrame, ConsoleFlagsComeFromTheStreams) {
       << test.stdout_bytes;
 }
 
+TEST(RuntimeFrame, AFailureWhileGivingBackStillGivesEverythingBackOnce) {
+  SavedDisposition term(SIGTERM);
+  TestProcess test(/*output_is_console=*/false);
+  type_replies(test);
+  int hook_calls = 0;
+  test->hooks.before_display_given_back = [&hook_calls](Process&) {
+    ++hook_calls;
+    raise_runtime_error(error::DEVICE_IO_ERROR);
+  };
+  EXPECT_EQ(testing::run_process(test), 0);
+  EXPECT_EQ(hook_calls, 1);
+  EXPECT_EQ(test.stdout_bytes.find("Device I/O error"), std::string::npos) << "no second report";
+  EXPECT_EQ(test->machine.screen.mode, 0);
+  EXPECT_FALSE(test->machine.keyboard.filter_hooked());
+  EXPECT_TRUE(term.unchanged());
+  EXPECT_EQ(test.presenter->give_backs, 1);
+}
+
 TEST(BreakChecking, TheTerminalsSignalKeysAreOffForTheRunAndBackAfter) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);

@@ -55,6 +55,8 @@ Event take_event(SpecialKeyState& state) {
 
 }  // namespace
 
+// Key events arrive whole, so there are no extended-key prefix codes to
+// remember; and with no network installed, Ctrl+Alt+Break is never passed on.
 bool keyboard_filter(SpecialKeyState& state, const KeyEvent& event) {
   const bool paused = state.paused.load(std::memory_order_relaxed);
   if (event.ctrl && event.key == Key::print_screen && state.echo_enabled) {
