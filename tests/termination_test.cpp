@@ -2,6 +2,7 @@
 // order in which everything is given back, and the exit codes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -168,6 +169,8 @@ struct Signals : ::testing::Test {
   void SetUp() override { sigaction(SIGTERM, nullptr, &before); }
   void TearDown() override { sigaction(SIGTERM, &before, nullptr); }
   static void ignore(int) {}
+  static inline std::atomic<int> deliveries{0};
+  static void count(int) { ++deliveries; }
 };
 
 TEST_F(Signals, RecordedThenGivenBack) {
@@ -180,9 +183,26 @@ TEST_F(Signals, RecordedThenGivenBack) {
   raise(SIGTERM);
   EXPECT_EQ(test->machine.pending_signal.load(), SIGTERM);
   give_back_terminating_signals(*test);
+  release_terminating_signals(*test);
   struct sigaction now {};
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, &Signals::ignore) << "the previous handler is back";
+}
+
+TEST_F(Signals, HeldFromTheirGivingBackUntilTheVeryEnd) {
+  struct sigaction counting {};
+  counting.sa_handler = &Signals::count;
+  sigemptyset(&counting.sa_mask);
+  sigaction(SIGTERM, &counting, nullptr);
+  deliveries = 0;
+  TestProcess test;
+  take_over_terminating_signals(*test);
+  give_back_terminating_signals(*test);
+  raise(SIGTERM);
+  EXPECT_EQ(deliveries.load(), 0) << "held while the display is given back";
+  EXPECT_EQ(test->machine.pending_signal.load(), 0);
+  release_terminating_signals(*test);
+  EXPECT_EQ(deliveries.load(), 1) << "then it takes its course";
 }
 
 TEST_F(Signals, AnIgnoredSignalStaysIgnored) {
@@ -195,6 +215,7 @@ TEST_F(Signals, AnIgnoredSignalStaysIgnored) {
   raise(SIGTERM);
   EXPECT_EQ(test->machine.pending_signal.load(), 0);
   give_back_terminating_signals(*test);
+  release_terminating_signals(*test);
 }
 
 TEST_F(Signals, EndTheRunWithoutAPromptFromEveryPlaceThatWaits) {

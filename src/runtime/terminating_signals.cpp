@@ -1,5 +1,7 @@
 #include "runtime/terminating_signals.h"
 
+#include <pthread.h>
+
 #include <atomic>
 
 #include "runtime/process.h"
@@ -42,6 +44,10 @@ void take_over_terminating_signals(Process& process) {
 void give_back_terminating_signals(Process& process) {
   SavedSignalHandlers& saved = process.run.signal_handlers;
   if (!saved.taken) return;
+  sigset_t hold;
+  sigemptyset(&hold);
+  for (const int signal_number : TERMINATING_SIGNALS) sigaddset(&hold, signal_number);
+  saved.held = pthread_sigmask(SIG_BLOCK, &hold, &saved.mask_before_hold) == 0;
   for (std::size_t i = 0; i < TERMINATING_SIGNALS.size(); ++i) {
     if (saved.installed[i]) sigaction(TERMINATING_SIGNALS[i], &saved.previous[i], nullptr);
     saved.installed[i] = false;
@@ -49,6 +55,13 @@ void give_back_terminating_signals(Process& process) {
   std::atomic<int>* expected = &process.machine.pending_signal;
   signal_target.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
   saved.taken = false;
+}
+
+void release_terminating_signals(Process& process) {
+  SavedSignalHandlers& saved = process.run.signal_handlers;
+  if (!saved.held) return;
+  saved.held = false;
+  pthread_sigmask(SIG_SETMASK, &saved.mask_before_hold, nullptr);
 }
 
 void end_run_on_pending_signal(Process& process) {

@@ -20,12 +20,20 @@ struct SavedSignalHandlers {
   bool taken = false;
   std::array<struct sigaction, TERMINATING_SIGNALS.size()> previous{};
   std::array<bool, TERMINATING_SIGNALS.size()> installed{};
+  // Between giving the handlers back and giving the display back, the
+  // signals are held, so that one arriving then cannot kill the process
+  // before the terminal or window is restored.
+  bool held = false;
+  sigset_t mask_before_hold{};
 };
 
 // Takes the signals over (a signal that was ignored stays ignored).
 void take_over_terminating_signals(Process& process);
-// Puts the previous dispositions back; safe when nothing was taken.
+// Puts the previous dispositions back and holds the signals until
+// release_terminating_signals; safe when nothing was taken.
 void give_back_terminating_signals(Process& process);
+// The last step of the end: a signal held meanwhile now takes its course.
+void release_terminating_signals(Process& process);
 
 // If a terminating signal has arrived and the run is not already ending:
 // ends the run (exit code 128 + the signal number). Otherwise returns.

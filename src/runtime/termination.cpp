@@ -75,6 +75,7 @@ void terminate_program(Process& process, int exit_code) {
   give_back_terminating_signals(process);
   shutdown_floating_point(process);
   if (machine.presenter) machine.presenter->give_back(machine);
+  release_terminating_signals(process);
   throw ProcessEnd{exit_code & 0xFF};
 }
 
