@@ -1,0 +1,171 @@
+// The built program in its window on a private X server: typed at with
+// xdotool, looked at with xwd, closed as a window manager closes windows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/window/picture_layout.h"
+#include "support/desktop_session.h"
+
+namespace vortanex {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using testing::ChildProcess;
+using testing::DesktopSession;
+using testing::Screenshot;
+using testing::WindowGeometry;
+
+using Rgb3 = std::array<std::uint8_t, 3>;
+constexpr Rgb3 BLUE{0, 0, 170}, GREEN{0, 170, 0}, WHITE{255, 255, 255};
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop_ = std::make_unique<DesktopSession>(1600, 1200);
+    if (!desktop_->ok()) GTEST_SKIP() << "Xvfb cannot start here";
+    dir_ = fs::temp_directory_path() / ("vortanex-window-e2e-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    program_.reset();
+    desktop_.reset();
+    if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Starts the program in its window and waits for the window.
+  void start() {
+    program_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{VORTANEX_BINARY, "--display", "window"},
+        std::map<std::string, std::string>{{"DISPLAY", desktop_->display()},
+                                           {"SDL_VIDEODRIVER", ""},
+                                           {"SDL_AUDIODRIVER", "dummy"}},
+        (dir_ / "stderr.txt").string(), dir_.string());
+    const auto found = desktop_->find_window("vortanex", 15s);
+    ASSERT_TRUE(found) << "no window appeared; stderr: " << stderr_text();
+    window_ = *found;
+    ASSERT_EQ(desktop_->shell("xdotool windowfocus --sync " + window_), 0);
+    const auto g = desktop_->geometry(window_);
+    ASSERT_TRUE(g);
+    geometry_ = *g;
+  }
+
+  void type(const std::string& xdotool_arguments) {
+    ASSERT_EQ(desktop_->shell("xdotool " + xdotool_arguments), 0) << xdotool_arguments;
+  }
+  // xdotool's "type" takes every further argument as text: Enter is a
+  // command of its own.
+  void reply(const std::string& text) {
+    type("type --delay 20 '" + text + "'");
+    type("key Return");
+  }
+
+  // The dialogue up to the run: two stars, star 2 one unit east of star 1.
+  void enter_two_stars(const std::string& time_step, const std::string& run_length) {
+    reply(time_step);
+    reply(run_length);
+    reply("0,0");
+    reply("0,0");
+    reply("1");
+    reply("1,0");
+    reply("0,6.2832");
+    reply("0.000003");
+    type("key F10");
+  }
+
+  std::string stderr_text() const {
+    std::ifstream in(dir_ / "stderr.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  std::optional<Screenshot> shot(const std::string& name) { return desktop_->screenshot((dir_ / name).string()); }
+
+  // A pixel of the 640 x 480 picture on the screen, at the middle of its
+  // scaled block.
+  Rgb3 picture_pixel(const Screenshot& s, int x, int y) const {
+    const PictureLayout layout = fit_picture(geometry_.width, geometry_.height);
+    const int half = layout.scale / 2;
+    return s.at(geometry_.x + layout.area.x + x * layout.scale + half, geometry_.y + layout.area.y + y * layout.scale + half);
+  }
+
+  // Waits until the picture shows `colour` at (x, y).
+  std::optional<Screenshot> wait_for_pixel(int x, int y, Rgb3 colour, const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    std::optional<Screenshot> s;
+    do {
+      s = shot(name);
+      if (s && picture_pixel(*s, x, y) == colour) return s;
+      std::this_thread::sleep_for(200ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+  }
+
+  int white_pixels(const Screenshot& s, int x0, int y0, int width, int height) const {
+    int count = 0;
+    for (int y = y0; y < y0 + height; ++y) {
+      for (int x = x0; x < x0 + width; ++x) count += picture_pixel(s, x, y) == WHITE;
+    }
+    return count;
+  }
+
+  std::unique_ptr<DesktopSession> desktop_;
+  std::unique_ptr<ChildProcess> program_;
+  fs::path dir_;
+  std::string window_;
+  WindowGeometry geometry_;
+};
+
+TEST_F(WindowEndToEnd, StarsAreDrawnAndClosingTheWindowEndsTheRun) {
+  start();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(geometry_.width % 640, 0);
+  EXPECT_EQ(geometry_.width * 3, geometry_.height * 4) << "4:3 at a whole scale";
+  enter_two_stars("0.0001", "100000");  // far longer than the test
+  const std::optional<Screenshot> s = wait_for_pixel(320, 239, BLUE, "run.png");
+  ASSERT_TRUE(s) << "star 1 never appeared at (320,239); stderr: " << stderr_text();
+  EXPECT_EQ(picture_pixel(*s, 359, 239), GREEN) << "star 2's first dot";
+  EXPECT_EQ(picture_pixel(*s, 0, 0), (Rgb3{0, 0, 0}));
+  EXPECT_TRUE(program_->running());
+
+  ASSERT_TRUE(desktop_->request_close(window_));
+  EXPECT_EQ(program_->wait_for_exit(10s), 0) << stderr_text();
+  EXPECT_FALSE(desktop_->find_window("vortanex", 1s)) << "the window is gone";
+}
+
+TEST_F(WindowEndToEnd, BreakKeyEndsTheRunAfterTheKeyWait) {
+  start();
+  ASSERT_FALSE(HasFatalFailure());
+  enter_two_stars("0.0001", "100000");
+  ASSERT_TRUE(wait_for_pixel(320, 239, BLUE, "run.png")) << stderr_text();
+  type("key ctrl+Pause");
+  // "*Break*" at the top left, the prompt on the next row, in white.
+  std::optional<Screenshot> s;
+  for (int i = 0; i < 50 && !(s && white_pixels(*s, 0, 16, 248, 16) > 0); ++i) {
+    std::this_thread::sleep_for(100ms);
+    s = shot("break.png");
+  }
+  ASSERT_TRUE(s);
+  EXPECT_GT(white_pixels(*s, 0, 0, 56, 16), 0) << "*Break*";
+  EXPECT_GT(white_pixels(*s, 0, 16, 248, 16), 0) << "Hit any key to return to system";
+  EXPECT_TRUE(program_->running()) << "waits for a key";
+  type("key space");
+  EXPECT_EQ(program_->wait_for_exit(10s), 0) << stderr_text();
+}
+
+TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
+  start();
+  ASSERT_FALSE(HasFatalFailure());
+  reply("0.5");
+  reply("1");
+  type("key F10");
+  EXPECT_EQ(program_->wait_for_exit(15s), 0) << stderr_text();
+  EXPECT_FALSE(desktop_->find_window("vortanex", 1s));
+}
+
+}  // namespace
+}  // namespace vortanex
