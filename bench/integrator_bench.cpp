@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 
+#include "platform/headless_presenter.h"
 #include "runtime/process.h"
 #include "sim/gravity_integrator.h"
 
@@ -55,6 +56,9 @@ void BM_advance_step(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto bodies = bound_system(n);
   auto process = std::make_unique<Process>();
+  // The run's own presenter work happens every few hundred lines, as in a
+  // real run with no display.
+  process->machine.presenter = make_headless_presenter(-1);
   load(process->program.stars, bodies);
   process->program.run.n = static_cast<Real>(n);
   process->program.run.dt = TIME_STEP;

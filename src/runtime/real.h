@@ -67,26 +67,11 @@ class ExtendedReal {
   long double value_ = 0.0L;
 };
 
-// Square root, correctly rounded to 64 bits; of a negative value "Illegal
-// function call"; of -0 it is -0.
-ExtendedReal square_root(ExtendedReal x);
-
-// The store rule: round to single precision, ties to even, gradual underflow;
-// a magnitude of 2^128 - 2^103 or more is "Overflow".
-Real round_to_real(ExtendedReal x);
-
-// Rounding to double, without fault (for values that the callers have already
-// range-checked, or that cannot leave the double range).
-double round_to_double(ExtendedReal x);
-
-// Nearest integer, ties to even; a rounded result outside the range is an
-// invalid operation, "Overflow".
-std::int16_t real_to_integer(ExtendedReal x);
-std::int32_t real_to_integer32(ExtendedReal x);
-
-enum class Ordering { less, equal, greater };
-
-// Numeric order; -0 and +0 are equal.
-Ordering compare_reals(ExtendedReal left, ExtendedReal right);
-
 }  // namespace vortanex
+
+// The operations on ExtendedReal, one file each, all inline (see
+// round_to_real.h for why).
+#include "runtime/round_to_real.h"    // IWYU pragma: export
+#include "runtime/real_to_integer.h"  // IWYU pragma: export
+#include "runtime/compare_reals.h"    // IWYU pragma: export
+#include "runtime/square_root.h"      // IWYU pragma: export

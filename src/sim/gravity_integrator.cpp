@@ -15,6 +15,11 @@ bool passed_limit(Real counter, Real limit) {
 
 Real next_count(Real counter) { return round_to_real(ExtendedReal(counter) + Real{1}); }
 
+// value = (rate * dt) + value, the form of every velocity and position update.
+void add_rate_times_dt(Real& value, Real rate, Real dt) {
+  value = round_to_real(ExtendedReal(rate) * dt + value);
+}
+
 }  // namespace
 
 void compute_separation(Process& process) {
@@ -46,13 +51,13 @@ void accumulate_acceleration(Process& process) {
                           (ExtendedReal(w.r) * w.r) * GRAVITY_CONSTANT);
   begin_line(process, Statement::acceleration_ax);
   {
-    const ExtendedReal sum = ExtendedReal(w.dx) / w.r * w.accel + element_address(a.ax, subscript(w.i));
-    element_address(a.ax, subscript(w.i)) = round_to_real(sum);
+    Real& ax = element_address(a.ax, subscript(w.i));
+    ax = round_to_real(ExtendedReal(w.dx) / w.r * w.accel + ax);
   }
   begin_line(process, Statement::acceleration_ay);
   {
-    const ExtendedReal sum = ExtendedReal(w.dy) / w.r * w.accel + element_address(a.ay, subscript(w.i));
-    element_address(a.ay, subscript(w.i)) = round_to_real(sum);
+    Real& ay = element_address(a.ay, subscript(w.i));
+    ay = round_to_real(ExtendedReal(w.dy) / w.r * w.accel + ay);
   }
   begin_line(process, Statement::acceleration_return);
   return_from_subroutine(process);
@@ -89,15 +94,13 @@ void advance_step(Process& process) {
     }
     begin_line(process, Statement::update_vx);
     {
-      const ExtendedReal v = ExtendedReal(element_address(a.ax, subscript(w.i))) * dt +
-                             element_address(a.vx, subscript(w.i));
-      element_address(a.vx, subscript(w.i)) = round_to_real(v);
+      const std::int16_t i = subscript(w.i);
+      add_rate_times_dt(element_address(a.vx, i), element_address(a.ax, i), dt);
     }
     begin_line(process, Statement::update_vy);
     {
-      const ExtendedReal v = ExtendedReal(element_address(a.ay, subscript(w.i))) * dt +
-                             element_address(a.vy, subscript(w.i));
-      element_address(a.vy, subscript(w.i)) = round_to_real(v);
+      const std::int16_t i = subscript(w.i);
+      add_rate_times_dt(element_address(a.vy, i), element_address(a.ay, i), dt);
     }
     begin_line(process, Statement::velocity_loop_next);
     w.i = next_count(w.i);
@@ -110,17 +113,15 @@ void advance_step(Process& process) {
   while (!passed_limit(w.i, position_limit)) {
     begin_line(process, Statement::update_x);
     {
-      const ExtendedReal x = ExtendedReal(element_address(a.vx, subscript(w.i))) * dt +
-                             element_address(a.x, subscript(w.i));
-      element_address(a.x, subscript(w.i)) = round_to_real(x);
+      const std::int16_t i = subscript(w.i);
+      add_rate_times_dt(element_address(a.x, i), element_address(a.vx, i), dt);
     }
     begin_line(process, Statement::clear_ax);
     element_address(a.ax, subscript(w.i)) = Real{0};
     begin_line(process, Statement::update_y);
     {
-      const ExtendedReal y = ExtendedReal(element_address(a.vy, subscript(w.i))) * dt +
-                             element_address(a.y, subscript(w.i));
-      element_address(a.y, subscript(w.i)) = round_to_real(y);
+      const std::int16_t i = subscript(w.i);
+      add_rate_times_dt(element_address(a.y, i), element_address(a.vy, i), dt);
     }
     begin_line(process, Statement::clear_ay);
     element_address(a.ay, subscript(w.i)) = Real{0};

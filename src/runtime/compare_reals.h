@@ -1,0 +1,27 @@
+#pragma once
+// Comparison. Part of real.h (include that); inline for the reason given in
+// round_to_real.h.
+#include <concepts>
+
+#include "runtime/real.h"
+
+namespace vortanex {
+
+enum class Ordering { less, equal, greater };
+
+// Numeric order; -0 and +0 are equal.
+inline Ordering compare_reals(ExtendedReal left, ExtendedReal right) {
+  if (left.bits() < right.bits()) return Ordering::less;
+  if (left.bits() > right.bits()) return Ordering::greater;
+  return Ordering::equal;
+}
+
+// Two Reals as they are: the same order, without widening them first.
+template <std::same_as<Real> R>
+Ordering compare_reals(R left, R right) {
+  if (left < right) return Ordering::less;
+  if (left > right) return Ordering::greater;
+  return Ordering::equal;
+}
+
+}  // namespace vortanex
