@@ -16,10 +16,9 @@ namespace {
 
 using testing::TestProcess;
 
-std::optional<MessageNumber> error_of(auto&& operation) {
+bool is_illegal(auto&& operation) {
   const std::optional<RuntimeError> error = under_local_handler(operation);
-  if (!error) return std::nullopt;
-  return error->number;
+  return error && error->number == error::ILLEGAL_FUNCTION_CALL;
 }
 
 TEST(GraphicsMode, ModeTwelveClearsAndSetsItsGridAndColours) {
@@ -71,7 +70,7 @@ TEST(GraphicsMode, RefusedModesLeaveTheScreenAlone) {
     TestProcess t;
     t.presenter->graphics = c.graphics_display;
     print_text(*t, "here", false);
-    EXPECT_EQ(error_of([&] { set_screen_mode(*t, c.mode); }), error::ILLEGAL_FUNCTION_CALL) << c.mode;
+    EXPECT_TRUE(is_illegal([&] { set_screen_mode(*t, c.mode); })) << c.mode;
     EXPECT_EQ(t.screen().mode, 0) << c.mode;
     EXPECT_EQ(t.row(1), "here") << c.mode;
   }
@@ -121,8 +120,8 @@ TEST(GraphicsMode, ColourInModeTwelveIsTheGraphicsTextColour) {
   write_char(*t, 0xDB);  // the full block
   EXPECT_EQ(t.screen().pixel(0, 0), 4);
   EXPECT_EQ(t.screen().pixel(7, 15), 4);
-  EXPECT_EQ(error_of([&] { set_color(*t, 16, std::nullopt); }), error::ILLEGAL_FUNCTION_CALL);
-  EXPECT_EQ(error_of([&] { set_color(*t, 1, 0); }), error::ILLEGAL_FUNCTION_CALL);
+  EXPECT_TRUE(is_illegal([&] { set_color(*t, 16, std::nullopt); }));
+  EXPECT_TRUE(is_illegal([&] { set_color(*t, 1, 0); }));
   EXPECT_EQ(t->console.graphics_text_color, 4);
 }
 
