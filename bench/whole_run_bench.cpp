@@ -16,6 +16,7 @@
 #include "runtime/process.h"
 #include "runtime/startup.h"
 #include "runtime/subroutines.h"
+#include "sim/gravity_integrator.h"
 #include "sim/orbit_plotter.h"
 
 namespace vortanex {
@@ -78,26 +79,44 @@ void BM_whole_run(benchmark::State& state) {
 }
 BENCHMARK(BM_whole_run)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One frame of 15 stars alone, for the share of the plotter in a pass.
-void BM_plot_frame(benchmark::State& state) {
+// Runs `measure` inside a started process, once the dialogue has entered
+// the 15 stars and one pass has been made: the screen is still in mode 12
+// and the numeric state is the run's own.
+template <typename Measure>
+void inside_started_process(Measure measure) {
   auto process = std::make_unique<Process>();
   process->machine.presenter = make_headless_presenter(-1);
   process->machine.streams.input = std::make_unique<StringSource>(bound_system_replies(MAX_STARS, DT, "0"));
   process->machine.streams.input_is_console = false;
   process->machine.streams.output = std::make_unique<DiscardSink>();
   process->machine.streams.output_is_console = false;
-  // Runs the dialogue and one pass; the screen stays in mode 12 until the
-  // display is given back, which is where the frames are timed.
-  process->hooks.before_display_given_back = [&state](Process& p) {
+  process->hooks.before_display_given_back = [&measure](Process& p) { measure(p); };
+  runtime_startup(*process);
+}
+
+// One frame of 15 stars alone, for the share of the plotter in a pass.
+void BM_plot_frame(benchmark::State& state) {
+  inside_started_process([&state](Process& p) {
     for (auto _ : state) {
       call_subroutine(p, 0);
       plot_frame(p);
       benchmark::DoNotOptimize(p.machine.screen.pixels[0]);
     }
-  };
-  runtime_startup(*process);
+  });
 }
 BENCHMARK(BM_plot_frame);
+
+// The integration step alone, in the same started process: the figure that
+// a whole pass is measured against.
+void BM_step_in_started_process(benchmark::State& state) {
+  inside_started_process([&state](Process& p) {
+    for (auto _ : state) {
+      advance_step(p);
+      benchmark::DoNotOptimize(p.program.stars.x[0]);
+    }
+  });
+}
+BENCHMARK(BM_step_in_started_process);
 
 }  // namespace
 }  // namespace vortanex
