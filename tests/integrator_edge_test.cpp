@@ -51,8 +51,8 @@ TEST_F(Integrator, NoStarsChangeNothing) {
 
 TEST_F(Integrator, OneStarMovesInAStraightLine) {
   // Star 2 lies beyond the star count: its large mass must not pull.
-  const std::array<StarState, 2> stars{{{1.0f, -2.0f, 0.5f, 0.25f, 1.0f},
-                                        {1.5f, -2.0f, 0.0f, 0.0f, 1000.0f}}};
+  const std::array<StarState, 2> stars{
+      {{1.0f, -2.0f, 0.5f, 0.25f, 1.0f}, {1.5f, -2.0f, 0.0f, 0.0f, 1000.0f}}};
   testing::place_stars(process(), stars, 0.125f);
   p->program.run.n = 1;
   for (int step = 1; step <= 4; ++step) {
@@ -71,8 +71,8 @@ TEST_F(Integrator, OneStarMovesInAStraightLine) {
 
 TEST_F(Integrator, TwoUnitMassesAtRestFallTogether) {
   const Real dt = 0.01f;
-  const std::array<StarState, 2> stars{{{0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
-                                        {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}}};
+  const std::array<StarState, 2> stars{
+      {{0.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}}};
   testing::place_stars(process(), stars, dt);
   ASSERT_EQ(testing::run_step(process()), std::nullopt);
 
@@ -103,8 +103,8 @@ TEST_F(Integrator, TwoUnitMassesAtRestFallTogether) {
 }
 
 TEST_F(Integrator, CoincidentStarsExertNoForce) {
-  const std::array<StarState, 2> stars{{{3.0f, 4.0f, 0.5f, -0.25f, 1.0f},
-                                        {3.0f, 4.0f, 0.5f, -0.25f, 2.0f}}};
+  const std::array<StarState, 2> stars{
+      {{3.0f, 4.0f, 0.5f, -0.25f, 1.0f}, {3.0f, 4.0f, 0.5f, -0.25f, 2.0f}}};
   testing::place_stars(process(), stars, 0.5f);
   for (int step = 1; step <= 3; ++step) {
     ASSERT_EQ(testing::run_step(process()), std::nullopt);
@@ -155,8 +155,8 @@ TEST_F(Integrator, CloseUnitMassesOverflowTheAccelerationStore) {
   const CloseCase cases[] = {{1e-20f, true}, {3e-19f, true}, {4e-19f, false}, {1e-18f, false}};
   for (const CloseCase& c : cases) {
     testing::TestProcess fresh;
-    const std::array<StarState, 2> stars{{{0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
-                                          {c.separation, 0.0f, 0.0f, 0.0f, 1.0f}}};
+    const std::array<StarState, 2> stars{
+        {{0.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {c.separation, 0.0f, 0.0f, 0.0f, 1.0f}}};
     testing::place_stars(*fresh, stars, 1e-30f);
     const auto fault = testing::run_step(*fresh);
     if (!c.overflows) {

@@ -80,7 +80,8 @@ Replies read_replies(const std::string& name) {
 // position, as a string without its quotes.
 class ExpectedRun {
  public:
-  explicit ExpectedRun(const std::string& name) : json_(read_file(golden_path(name, ".expected.json"))) {}
+  explicit ExpectedRun(const std::string& name)
+      : json_(read_file(golden_path(name, ".expected.json"))) {}
 
   std::string value(std::string_view key, std::size_t from = 0) const {
     const std::size_t at = json_.find("\"" + std::string(key) + "\":", from);
@@ -95,8 +96,12 @@ class ExpectedRun {
   std::uint32_t bits(std::string_view key, std::size_t from = 0) const {
     return static_cast<std::uint32_t>(std::stoul(value(key, from), nullptr, 16));
   }
-  int number(std::string_view key, std::size_t from = 0) const { return std::stoi(value(key, from)); }
-  std::size_t position(std::string_view key) const { return json_.find("\"" + std::string(key) + "\":"); }
+  int number(std::string_view key, std::size_t from = 0) const {
+    return std::stoi(value(key, from));
+  }
+  std::size_t position(std::string_view key) const {
+    return json_.find("\"" + std::string(key) + "\":");
+  }
 
   // Where each star's object begins.
   std::vector<std::size_t> star_objects() const {
@@ -115,7 +120,8 @@ class ExpectedRun {
 ::testing::AssertionResult same_recorded_bits(Real got, std::uint32_t recorded) {
   const bool zero_either_sign = recorded == 0 && got == 0.0f;
   if (bits_of(got) == recorded || zero_either_sign) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << std::hex << "got " << bits_of(got) << ", recorded " << recorded;
+  return ::testing::AssertionFailure()
+         << std::hex << "got " << bits_of(got) << ", recorded " << recorded;
 }
 
 struct RunOutcome {
@@ -137,7 +143,8 @@ RunOutcome run_like_the_driver(Process& process, const Replies& replies) {
   }
 }
 
-void expect_recorded_state(const Process& process, const ExpectedRun& expected, const RunOutcome& outcome) {
+void expect_recorded_state(const Process& process, const ExpectedRun& expected,
+                           const RunOutcome& outcome) {
   EXPECT_TRUE(same_recorded_bits(outcome.t, expected.bits("t")));
   const std::vector<std::size_t> objects = expected.star_objects();
   ASSERT_EQ(static_cast<Real>(objects.size()), process.program.run.n);

@@ -59,10 +59,8 @@ TEST(IntegratorOracle, FiveStarsAgreeBitForBitOverManySteps) {
   // A sun, a planet, a close binary of unequal masses and a massless
   // visitor: pulls of every size, and a star of mass 0.
   const std::vector<StarState> initial{
-      {0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
-      {1.0f, 0.0f, 0.0f, 6.2831853f, 3.0035e-6f},
-      {3.0f, 1.0f, -1.0f, 2.5f, 0.2f},
-      {3.25f, 1.0f, -1.0f, 6.0f, 0.05f},
+      {0.0f, 0.0f, 0.0f, 0.0f, 1.0f},    {1.0f, 0.0f, 0.0f, 6.2831853f, 3.0035e-6f},
+      {3.0f, 1.0f, -1.0f, 2.5f, 0.2f},   {3.25f, 1.0f, -1.0f, 6.0f, 0.05f},
       {-4.0f, -3.0f, 1.5f, 0.75f, 0.0f},
   };
   constexpr float dt = 0.002f;

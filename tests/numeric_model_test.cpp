@@ -191,12 +191,25 @@ void expect_conversions(std::span<const IntegerCase> cases, Convert convert) {
 
 TEST(IntegerConversion, SixteenBitsRoundToEvenAndTestTheRoundedValue) {
   const IntegerCase cases[] = {
-      {0.5L, 0},          {1.5L, 2},          {2.5L, 2},          {3.5L, 4},
-      {-2.5L, -2},        {-0.5L, 0},         {0.49999999L, 0},   {-1.5L, -2},
-      {7.0L, 7},          {32767.0L, 32767},  {32767.4L, 32767},  {32767.5L, std::nullopt},
-      {32768.0L, std::nullopt},               {-32768.0L, -32768}, {-32768.5L, -32768},
-      {-32768.75L, std::nullopt},             {-32769.0L, std::nullopt},
-      {1e10L, std::nullopt},                  {std::numeric_limits<long double>::quiet_NaN(), std::nullopt},
+      {0.5L, 0},
+      {1.5L, 2},
+      {2.5L, 2},
+      {3.5L, 4},
+      {-2.5L, -2},
+      {-0.5L, 0},
+      {0.49999999L, 0},
+      {-1.5L, -2},
+      {7.0L, 7},
+      {32767.0L, 32767},
+      {32767.4L, 32767},
+      {32767.5L, std::nullopt},
+      {32768.0L, std::nullopt},
+      {-32768.0L, -32768},
+      {-32768.5L, -32768},
+      {-32768.75L, std::nullopt},
+      {-32769.0L, std::nullopt},
+      {1e10L, std::nullopt},
+      {std::numeric_limits<long double>::quiet_NaN(), std::nullopt},
   };
   expect_conversions(cases, [](ExtendedReal x) { return std::int32_t{real_to_integer(x)}; });
 }
@@ -220,6 +233,21 @@ TEST(IntegerConversion, ThirtyTwoBitsRoundToEvenAndTestTheRoundedValue) {
       {1e30L, std::nullopt},
   };
   expect_conversions(cases, [](ExtendedReal x) { return real_to_integer32(x); });
+}
+
+// A Real converts and compares as it is; anything wider must not be
+// narrowed to a Real on the way.
+TEST(IntegerConversion, RealsAndWiderValuesTakeTheirOwnPath) {
+  EXPECT_EQ(real_to_integer(opaque(14.5f)), 14);
+  EXPECT_EQ(real_to_integer32(opaque(-2147483648.0f)), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(fault_of([] { real_to_integer32(opaque(2147483648.0f)); }), error::OVERFLOW);
+  EXPECT_EQ(fault_of([] { real_to_integer32(opaque(3e9f)); }), error::OVERFLOW);
+  EXPECT_EQ(fault_of([] { real_to_integer(opaque(1e20f)); }), error::OVERFLOW);
+  // As a Real, 2147483647.4 would be 2^31 and fault.
+  EXPECT_EQ(real_to_integer32(opaque(2147483647.4)), 2147483647);
+  // As Reals, these would be equal.
+  EXPECT_EQ(compare_reals(opaque(1.0 + 1e-12), opaque(1.0)), Ordering::greater);
+  EXPECT_EQ(compare_reals(opaque(1.0f), ExtendedReal(opaque(1.0 - 1e-12))), Ordering::greater);
 }
 
 struct DivisionCase {
@@ -268,10 +296,14 @@ struct CompareCase {
 
 TEST(CompareReals, NumericOrderWithSignedZerosEqual) {
   const CompareCase cases[] = {
-      {-0.0f, 0.0f, Ordering::equal},   {0.0f, -0.0f, Ordering::equal},
-      {1.0f, 2.0f, Ordering::less},     {2.0f, 1.0f, Ordering::greater},
-      {-1.0f, -2.0f, Ordering::greater}, {1e-45f, 0.0f, Ordering::greater},
-      {-1e-45f, -0.0f, Ordering::less}, {16.0f, 15.0f, Ordering::greater},
+      {-0.0f, 0.0f, Ordering::equal},
+      {0.0f, -0.0f, Ordering::equal},
+      {1.0f, 2.0f, Ordering::less},
+      {2.0f, 1.0f, Ordering::greater},
+      {-1.0f, -2.0f, Ordering::greater},
+      {1e-45f, 0.0f, Ordering::greater},
+      {-1e-45f, -0.0f, Ordering::less},
+      {16.0f, 15.0f, Ordering::greater},
       {real_from_bits(0x3f800001u), 1.0f, Ordering::greater},
   };
   for (const CompareCase& c : cases) {

@@ -31,7 +31,8 @@ std::optional<MessageNumber> fault_of(Compute&& compute) {
   if (model == oracle && std::signbit(model) == std::signbit(oracle)) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << std::hexfloat << "model " << model << ", oracle " << oracle;
+  return ::testing::AssertionFailure()
+         << std::hexfloat << "model " << model << ", oracle " << oracle;
 }
 
 // Operands from the whole Real range, from a narrow range where sums
@@ -192,6 +193,35 @@ TEST(NumericOracle, IntegerConversionsAgreeNearHalves) {
       }
     }
     if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// Reals go through their own conversion and comparison; they must agree
+// with the oracle and with the extended path.
+TEST(NumericOracle, RealConversionsAndComparisonsAgree) {
+  OperandSource source(11);
+  for (int k = 0; k < 100000; ++k) {
+    const float value =
+        source.pick(2) != 0
+            ? source.real()
+            : static_cast<float>(static_cast<int>(source.pick(140000)) - 70000) / 2.0f;
+    const float other = source.real();
+    const OracleNumber oracle(value);
+    for (const int bits : {16, 32}) {
+      std::int32_t got = 0;
+      const auto fault = fault_of([&] {
+        got = bits == 16 ? std::int32_t{real_to_integer(value)} : real_to_integer32(value);
+      });
+      const auto expected = oracle.nearest_integer(bits);
+      if (expected) {
+        ASSERT_EQ(fault, std::nullopt) << std::hexfloat << value;
+        ASSERT_EQ(got, *expected) << std::hexfloat << value;
+      } else {
+        ASSERT_EQ(fault, error::OVERFLOW) << std::hexfloat << value;
+      }
+    }
+    ASSERT_EQ(compare_reals(value, other), compare_reals(ExtendedReal(value), ExtendedReal(other)))
+        << std::hexfloat << value << " vs " << other;
   }
 }
 

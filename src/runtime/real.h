@@ -71,7 +71,7 @@ class ExtendedReal {
 
 // The operations on ExtendedReal, one file each, all inline (see
 // round_to_real.h for why).
-#include "runtime/round_to_real.h"    // IWYU pragma: export
-#include "runtime/real_to_integer.h"  // IWYU pragma: export
 #include "runtime/compare_reals.h"    // IWYU pragma: export
+#include "runtime/real_to_integer.h"  // IWYU pragma: export
+#include "runtime/round_to_real.h"    // IWYU pragma: export
 #include "runtime/square_root.h"      // IWYU pragma: export

@@ -49,8 +49,8 @@ inline std::int64_t nearest_integer(Real value) {
 template <typename Integer, typename Value>
 Integer round_to_integer(Value value) {
   const std::int64_t rounded = nearest_integer(value);
-  if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max())
-      [[unlikely]] {
+  if (rounded < std::numeric_limits<Integer>::min() ||
+      rounded > std::numeric_limits<Integer>::max()) [[unlikely]] {
     raise_runtime_error(error::OVERFLOW);
   }
   return static_cast<Integer>(rounded);
