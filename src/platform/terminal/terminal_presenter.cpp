@@ -28,9 +28,11 @@ constexpr milliseconds PICTURE_INTERVAL{100};
 constexpr milliseconds KEY_POLL_INTERVAL{2};
 // How long a terminal may take to answer the capability queries.
 constexpr milliseconds PROBE_TIMEOUT{200};
-// Ctrl+C counts as typed into a reply while the program has waited for a
-// key this recently; otherwise it is the break.
-constexpr milliseconds REPLY_WINDOW{100};
+// Ctrl+C counts as typed into a reply unless the program has run this
+// many services since it last waited for a key: while a reply is edited a
+// service comes between keys, while the program computes one every 256
+// program lines, and it never waits for a key.
+constexpr int SERVICES_OF_A_RUN = 1024;
 
 std::string take_over_sequence(const TerminalCapabilities& caps) {
   std::string s = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
@@ -73,6 +75,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   void service(Machine& machine) override {
+    if (services_since_wait_ < SERVICES_OF_A_RUN) ++services_since_wait_;
     const Clock::time_point now = Clock::now();
     if (now >= next_key_look_) {
       next_key_look_ = now + KEY_POLL_INTERVAL;
@@ -83,17 +86,15 @@ class TerminalPresenter final : public Presenter {
   }
 
   void wait_for_input(Machine& machine, milliseconds timeout) override {
+    services_since_wait_ = 0;
     Clock::time_point now = Clock::now();
-    last_wait_ = now;
     check_resize();
     if (pacer_.changed(machine.screen.generation)) redraw(machine, now);
     remember_report(machine);
     // A lone Esc waits no longer than its timeout.
     if (decoder_.incomplete()) timeout = std::min(timeout, DecoderTimeout());
     const std::string bytes = session_->read_available(timeout);
-    now = Clock::now();
-    last_wait_ = now;
-    take_keys(machine, bytes, now);
+    take_keys(machine, bytes, Clock::now());
   }
 
   void bell(Machine&) override { session_->write_all("\a"); }
@@ -136,7 +137,7 @@ class TerminalPresenter final : public Presenter {
     }
     if (bytes.empty() && !decoder_.incomplete()) return;
     const bool force = decoder_.incomplete() && now - last_byte_ >= KeyDecoder::ESCAPE_TIMEOUT;
-    const bool in_reply = now - last_wait_ < REPLY_WINDOW;
+    const bool in_reply = services_since_wait_ < SERVICES_OF_A_RUN;
     for (const KeyEvent& event : decoder_.take(force)) {
       machine.keyboard.deliver(in_reply ? event : as_run_key(event));
     }
@@ -180,7 +181,7 @@ class TerminalPresenter final : public Presenter {
   TerminalRenderer renderer_;
   RedrawPacer pacer_;
   Clock::time_point next_key_look_{};
-  Clock::time_point last_wait_{};
+  int services_since_wait_ = 0;
   Clock::time_point last_byte_{};
   std::string report_;
 };

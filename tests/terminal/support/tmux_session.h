@@ -1,0 +1,41 @@
+#pragma once
+// A private tmux server with one 80 x 25 pane running a command: keys go
+// in with send-keys, the pane's text comes out with capture-pane.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vortanex::testing {
+
+class TmuxSession {
+ public:
+  // Starts `command` (run by sh) in a detached pane of the given size.
+  TmuxSession(const std::string& command, int columns = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  static bool tmux_available();
+  bool started() const { return started_; }
+
+  // tmux send-keys with these key names or literal texts.
+  void send_keys(const std::vector<std::string>& keys);
+  void send_text(const std::string& text);
+  std::vector<std::string> capture() const;
+  std::string capture_text() const;
+  // Waits until some row of the pane contains `text`.
+  bool wait_for(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+ private:
+  std::string tmux(const std::string& arguments) const;
+  std::string socket_;
+  bool started_ = false;
+};
+
+// Runs a shell command and returns its standard output.
+std::string run_command(const std::string& command);
+// Quotes a text for sh.
+std::string shell_quote(const std::string& text);
+
+}  // namespace vortanex::testing
