@@ -73,6 +73,26 @@ TEST_F(Dialogue, RunOfOneYearInHalfYearStepsMakesThreeStepsAndFourFrames) {
   EXPECT_EQ(program().stars.x[1], Real{-1});
 }
 
+TEST(DialogueTimeStep, ZeroStepRunsUntilTheBreakKey) {
+  TestProcess test(/*output_is_console=*/false);  // no key wait after "*Break*"
+  for (const char* reply : {"0", "1", "0,0", "1,0", "1"}) {
+    test.presenter->type(reply);
+    test.presenter->type("\r");
+  }
+  test.presenter->press(KeyEvent::named(Key::f10));
+  // Ctrl+Break, long after the run loop has begun.
+  test.presenter->at_service(2000, KeyEvent::named(Key::scroll_lock, false, true));
+  const WholeRun r = run_whole_program(test);
+
+  ASSERT_FALSE(r.keys_exhausted);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_GT(r.passes, 1000u);
+  EXPECT_EQ(test->program.run.t, Real{0});
+  EXPECT_EQ(test->program.stars.x[0], Real{0});  // a zero step moves nothing
+  const std::string& out = test.stdout_bytes;
+  EXPECT_EQ(out.substr(out.size() - 7), "*Break*") << out;
+}
+
 TEST_F(Dialogue, FifteenStarsEndTheEntryWithoutAnotherPrompt) {
   reply("1");
   reply("0");
