@@ -6,19 +6,30 @@
 #include <vector>
 
 #include "platform/terminal/escape_writer.h"
+#include "platform/terminal/picture_reduction.h"
 
 namespace vortanex {
 namespace {
 
-std::vector<std::uint8_t> picture_pixels(const ScreenMemory& screen, int channels) {
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(PIXEL_WIDTH * PIXEL_HEIGHT * channels));
-  std::uint8_t* out = data.data();
-  for (const std::uint8_t colour : screen.pixels) {
-    const Rgb& rgb = screen.palette[colour & 15];
-    *out++ = rgb.red;
-    *out++ = rgb.green;
-    *out++ = rgb.blue;
-    if (channels == 4) *out++ = 255;
+// The image of a placement: the picture reduced to its size in the top
+// left of the black block, as RGB or RGBA bytes.
+std::vector<std::uint8_t> block_pixels(const ScreenMemory& screen, const PicturePlacement& place, int channels) {
+  const int width = place.block_width(), height = place.block_height();
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(width * height * channels), 0);
+  if (channels == 4) {
+    for (std::size_t i = 3; i < data.size(); i += 4) data[i] = 255;
+  }
+  const int shown_width = std::min(place.picture_width, width);
+  const int shown_height = std::min(place.picture_height, height);
+  const std::vector<std::uint8_t> picture = reduce_picture(screen, place.picture_width, place.picture_height);
+  for (int y = 0; y < shown_height; ++y) {
+    std::uint8_t* out = &data[static_cast<std::size_t>(y * width * channels)];
+    for (int x = 0; x < shown_width; ++x, out += channels) {
+      const Rgb& rgb = screen.palette[picture[static_cast<std::size_t>(y * place.picture_width + x)] & 15];
+      out[0] = rgb.red;
+      out[1] = rgb.green;
+      out[2] = rgb.blue;
+    }
   }
   return data;
 }
@@ -48,17 +59,17 @@ constexpr std::size_t KITTY_CHUNK = 4096;
 }  // namespace
 
 void append_sixel_picture(const ScreenMemory& screen, const PicturePlacement& place, std::string& out) {
-  const std::vector<std::uint8_t> rgba = picture_pixels(screen, 4);
+  const std::vector<std::uint8_t> rgba = block_pixels(screen, place, 4);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16);
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_geometry(config, place.columns, place.rows);
-  chafa_canvas_config_set_cell_geometry(config, std::max(1, place.pixel_width / std::max(1, place.columns)),
-                                        std::max(1, place.pixel_height / std::max(1, place.rows)));
+  chafa_canvas_config_set_cell_geometry(config, place.cell_width, place.cell_height);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), PIXEL_WIDTH, PIXEL_HEIGHT,
-                               PIXEL_WIDTH * 4);
+  // The image has the canvas's own size, so chafa copies it pixel for pixel.
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), place.block_width(),
+                               place.block_height(), place.block_width() * 4);
   ChafaTermInfo* info = chafa_term_info_new();
   chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS, "\033P%1;%2;%3q", nullptr);
   chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_END_SIXELS, "\033\\", nullptr);
@@ -71,7 +82,7 @@ void append_sixel_picture(const ScreenMemory& screen, const PicturePlacement& pl
 }
 
 void append_kitty_picture(const ScreenMemory& screen, const PicturePlacement& place, int image_id, std::string& out) {
-  const std::vector<std::uint8_t> rgb = picture_pixels(screen, 3);
+  const std::vector<std::uint8_t> rgb = block_pixels(screen, place, 3);
   uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<std::uint8_t> packed(packed_size);
   if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 1) != Z_OK) return;
@@ -82,9 +93,9 @@ void append_kitty_picture(const ScreenMemory& screen, const PicturePlacement& pl
     out += "\x1b_G";
     if (at == 0) {
       out += "a=T,q=2,f=24,o=z,C=1,s=";
-      escape::append_number(out, PIXEL_WIDTH);
+      escape::append_number(out, place.block_width());
       out += ",v=";
-      escape::append_number(out, PIXEL_HEIGHT);
+      escape::append_number(out, place.block_height());
       out += ",c=";
       escape::append_number(out, place.columns);
       out += ",r=";

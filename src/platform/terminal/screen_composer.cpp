@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/terminal/picture_reduction.h"
 
 namespace vortanex {
 namespace {
@@ -47,22 +48,6 @@ void compose_text_mode(const ScreenMemory& screen, int rows, TerminalGrid& grid)
   }
 }
 
-// One picture pixel for a block of screen pixels: the colour that covers
-// most of the block, not counting black, so that a single dot survives
-// the reduction.
-std::uint8_t block_colour(const ScreenMemory& screen, int x0, int x1, int y0, int y1) {
-  std::array<int, 16> count{};
-  for (int y = y0; y < y1; ++y) {
-    const std::uint8_t* line = &screen.pixels[static_cast<std::size_t>(y * PIXEL_WIDTH)];
-    for (int x = x0; x < x1; ++x) ++count[line[x] & 15];
-  }
-  int best = 0;
-  for (int c = 1; c < 16; ++c) {
-    if (count[static_cast<std::size_t>(c)] > count[static_cast<std::size_t>(best)] || (best == 0 && count[static_cast<std::size_t>(c)] > 0)) best = c;
-  }
-  return static_cast<std::uint8_t>(best);
-}
-
 void compose_half_blocks(const ScreenMemory& screen, int columns, int rows, bool true_colour, TerminalGrid& grid) {
   // Two picture pixels per cell, one above the other; cells are about
   // twice as high as wide, so these pixels are about square.
@@ -75,18 +60,20 @@ void compose_half_blocks(const ScreenMemory& screen, int columns, int rows, bool
   }
   width = std::min(width, PIXEL_WIDTH);
   height = std::min(height, PIXEL_HEIGHT);
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 1) return;
+  const std::vector<std::uint8_t> picture = reduce_picture(screen, width, height);
   for (int r = 0; r < height / 2; ++r) {
     for (int c = 0; c < width; ++c) {
-      const int x0 = c * PIXEL_WIDTH / width, x1 = (c + 1) * PIXEL_WIDTH / width;
-      const int ya = (2 * r) * PIXEL_HEIGHT / height, yb = (2 * r + 1) * PIXEL_HEIGHT / height;
-      const int yc = (2 * r + 2) * PIXEL_HEIGHT / height;
-      const std::uint8_t upper = block_colour(screen, x0, x1, ya, yb);
-      const std::uint8_t lower = block_colour(screen, x0, x1, yb, yc);
+      const std::uint8_t upper = picture[static_cast<std::size_t>(2 * r * width + c)];
+      const std::uint8_t lower = picture[static_cast<std::size_t>((2 * r + 1) * width + c)];
       TerminalCell& out = grid.at(r, c);
-      out.character = UPPER_HALF_BLOCK;
-      out.foreground = pc_colour(upper, screen, true_colour);
-      out.background = pc_colour(lower, screen, true_colour);
+      if (upper == lower) {
+        out.background = pc_colour(upper, screen, true_colour);  // a blank is the cheapest cell
+      } else {
+        out.character = UPPER_HALF_BLOCK;
+        out.foreground = pc_colour(upper, screen, true_colour);
+        out.background = pc_colour(lower, screen, true_colour);
+      }
     }
   }
 }
@@ -127,17 +114,17 @@ int terminal_colour_index(int pc_colour) {
 }
 
 PicturePlacement place_picture(const TerminalGeometry& g) {
-  const int cell_width = g.cell_width > 0 ? g.cell_width : DEFAULT_CELL_WIDTH;
-  const int cell_height = g.cell_height > 0 ? g.cell_height : DEFAULT_CELL_HEIGHT;
+  PicturePlacement place;
+  place.cell_width = g.cell_width > 0 ? g.cell_width : DEFAULT_CELL_WIDTH;
+  place.cell_height = g.cell_height > 0 ? g.cell_height : DEFAULT_CELL_HEIGHT;
   const int rows = std::max(1, usable_rows(g) - PICTURE_TEXT_LINES);
   // Pixel for pixel when it fits, else as large as fits.
-  const double scale = std::min({1.0, static_cast<double>(g.columns * cell_width) / PIXEL_WIDTH,
-                                 static_cast<double>(rows * cell_height) / PIXEL_HEIGHT});
-  PicturePlacement place;
-  place.pixel_width = std::max(1, static_cast<int>(PIXEL_WIDTH * scale));
-  place.pixel_height = std::max(1, static_cast<int>(PIXEL_HEIGHT * scale));
-  place.columns = std::min(g.columns, (place.pixel_width + cell_width - 1) / cell_width);
-  place.rows = std::min(rows, (place.pixel_height + cell_height - 1) / cell_height);
+  const double scale = std::min({1.0, static_cast<double>(g.columns * place.cell_width) / PIXEL_WIDTH,
+                                 static_cast<double>(rows * place.cell_height) / PIXEL_HEIGHT});
+  place.picture_width = std::max(1, static_cast<int>(PIXEL_WIDTH * scale));
+  place.picture_height = std::max(1, static_cast<int>(PIXEL_HEIGHT * scale));
+  place.columns = std::min(g.columns, (place.picture_width + place.cell_width - 1) / place.cell_width);
+  place.rows = std::min(rows, (place.picture_height + place.cell_height - 1) / place.cell_height);
   return place;
 }
 

@@ -27,12 +27,18 @@ struct ComposeSettings {
   bool true_colour = false;  // half-blocks in the palette's own colours
 };
 
-// Where an image goes, in terminal cells, and its pixel size.
+// Where an image goes: a block of whole terminal cells from the top left,
+// and in its top-left corner the picture, as large as fits (at most pixel
+// for pixel); the rest of the block is black.
 struct PicturePlacement {
   int columns = 0;
   int rows = 0;
-  int pixel_width = 0;
-  int pixel_height = 0;
+  int cell_width = 0;  // pixels
+  int cell_height = 0;
+  int picture_width = 0;
+  int picture_height = 0;
+  int block_width() const { return columns * cell_width; }
+  int block_height() const { return rows * cell_height; }
 };
 
 // The rows at the bottom that repeat the text on the picture.

@@ -1,0 +1,107 @@
+// The graphics screen as a sixel image in a real terminal: xterm in its
+// VT340 mode on a virtual X display, photographed; the stars' dots must be
+// where the picture puts them, scaled as the terminal's size demands.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/tmux_session.h"
+
+namespace vortanex {
+namespace {
+
+using testing::ChildProcess;
+
+struct Dot {
+  int x, y;
+};
+
+// Star 1 (blue) at the origin and star 2 (green) 1 AU to its right, both
+// at rest: with a time step of 0 the picture never changes.
+constexpr const char* STILL_STARS = "0\r\n1\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,0\r\n1\r\nQUIT,0\r\n";
+
+class SixelInXterm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xterm", "import", "convert"}) {
+      if (!testing::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    if (::access(VORTANEX_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    char pattern[] = "/tmp/vortanex-sixel-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    std::ofstream(dir_ + "/replies") << STILL_STARS;
+    display_ = ":" + std::to_string(200 + ::getpid() % 500);
+    xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (::access(socket.c_str(), F_OK) != 0 || !xvfb_->running()) GTEST_SKIP() << "Xvfb did not start";
+  }
+  void TearDown() override {
+    xterm_.reset();
+    xvfb_.reset();
+    if (!dir_.empty()) testing::run_command("rm -rf " + testing::shell_quote(dir_));
+  }
+
+  // The first pixel of a colour that is clearly blue or green.
+  std::optional<Dot> find_dot(const std::string& pixels, bool green) const {
+    std::istringstream in(pixels);
+    for (std::string line; std::getline(in, line);) {
+      int x, y, r, g, b;
+      if (std::sscanf(line.c_str(), "%d,%d: (%d,%d,%d", &x, &y, &r, &g, &b) != 5) continue;
+      const bool blue_dot = b > 60 && r < 30 && g < 30;
+      const bool green_dot = g > 60 && r < 30 && b < 30;
+      if (green ? green_dot : blue_dot) return Dot{x, y};
+    }
+    return std::nullopt;
+  }
+
+  std::string dir_;
+  std::string display_;
+  std::unique_ptr<ChildProcess> xvfb_;
+  std::unique_ptr<ChildProcess> xterm_;
+};
+
+TEST_F(SixelInXterm, StarsDotsAreWhereThePictureHasThem) {
+  // 100 x 40 cells of the 6 x 13 font: 600 x 520 pixels, so the picture
+  // is shown at 600 / 640 of its size.
+  const std::string run = testing::shell_quote(VORTANEX_BINARY) + " --display terminal < " +
+                          testing::shell_quote(dir_ + "/replies") + "; sleep 60";
+  xterm_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", "100x40+0+0", "-e", "sh",
+                               "-c", run},
+      std::vector<std::string>{"DISPLAY=" + display_});
+  const std::string shot = dir_ + "/shot.png";
+  std::optional<Dot> blue, green;
+  for (int attempt = 0; attempt < 40 && !(blue && green); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    testing::run_command("DISPLAY=" + display_ + " import -window root " + testing::shell_quote(shot) + " 2>/dev/null");
+    const std::string pixels = testing::run_command("convert " + testing::shell_quote(shot) +
+                                                    " -crop 640x560+0+0 txt:- 2>/dev/null | grep -v '#000000\\|#FFFFFF'");
+    blue = find_dot(pixels, false);
+    green = find_dot(pixels, true);
+  }
+  ASSERT_TRUE(blue && green) << "no dots in " << shot;
+  // Star 1 is drawn at picture pixel (320, 239), star 2 at (359, 239).
+  const double scale = 600.0 / 640.0;
+  const int border = 2;  // xterm's inner border
+  EXPECT_NEAR(blue->x, border + 320 * scale, 3);
+  EXPECT_NEAR(blue->y, border + 239 * scale, 3);
+  EXPECT_NEAR(green->x - blue->x, 39 * scale, 2);
+  EXPECT_EQ(green->y, blue->y);
+}
+
+}  // namespace
+}  // namespace vortanex
