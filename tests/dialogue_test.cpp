@@ -81,7 +81,7 @@ TEST(DialogueTimeStep, ZeroStepRunsUntilTheBreakKey) {
   }
   test.presenter->press(KeyEvent::named(Key::f10));
   // Ctrl+Break, long after the run loop has begun.
-  test.presenter->at_service(2000, KeyEvent::named(Key::scroll_lock, false, true));
+  test.presenter->at_service(500, KeyEvent::named(Key::scroll_lock, false, true));
   const WholeRun r = run_whole_program(test);
 
   ASSERT_FALSE(r.keys_exhausted);
