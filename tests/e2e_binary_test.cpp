@@ -1,11 +1,12 @@
 // The built program run as a user runs it from a script: replies on
 // standard input from a file, standard output to a file, no terminal.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+
+#include <png.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "console/screen_modes.h"
 #include "runtime/startup.h"
 #include "sim/program_lines.h"
+#include "support/png_image.h"
 #include "support/binary_run.h"
 #include "support/whole_run.h"
 
@@ -149,43 +151,6 @@ TEST(E2eBinary, TraceReadsBackToTheModelsBits) {
           << "row " << k << " column " << v;
     }
   }
-}
-
-struct PaletteImage {
-  int width = 0, height = 0, colour_type = -1, bit_depth = 0;
-  std::vector<Rgb> palette;
-  std::vector<std::uint8_t> pixels;
-};
-
-PaletteImage read_png(const std::string& path) {
-  PaletteImage image;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return image;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_info(png, info);
-    image.width = static_cast<int>(png_get_image_width(png, info));
-    image.height = static_cast<int>(png_get_image_height(png, info));
-    image.colour_type = png_get_color_type(png, info);
-    image.bit_depth = png_get_bit_depth(png, info);
-    png_colorp entries = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &entries, &count) != 0) {
-      for (int k = 0; k < count; ++k) image.palette.push_back({entries[k].red, entries[k].green, entries[k].blue});
-    }
-    if (image.bit_depth < 8) png_set_packing(png);
-    png_read_update_info(png, info);
-    const std::size_t stride = png_get_rowbytes(png, info);
-    image.pixels.resize(stride * static_cast<std::size_t>(image.height));
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < image.height; ++y) rows.push_back(image.pixels.data() + stride * static_cast<std::size_t>(y));
-    png_read_image(png, rows.data());
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return image;
 }
 
 TEST(E2eBinary, SnapshotHoldsTheFrameBufferAndThePalette) {

@@ -1,9 +1,9 @@
 #include "platform/printer.h"
 
+#include "platform/write_all.h"
+
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace vortanex {
 
@@ -24,16 +24,7 @@ bool Printer::write(std::span<const std::uint8_t> bytes) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd_ < 0) return false;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  return write_all(fd_, bytes);
 }
 
 }  // namespace vortanex

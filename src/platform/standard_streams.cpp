@@ -1,5 +1,7 @@
 #include "platform/standard_streams.h"
 
+#include "platform/write_all.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,18 +35,7 @@ class FdSource : public ByteSource {
 class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
-  bool write(std::span<const std::uint8_t> bytes) override {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += static_cast<std::size_t>(put);
-    }
-    return true;
-  }
+  bool write(std::span<const std::uint8_t> bytes) override { return write_all(fd_, bytes); }
 
  private:
   int fd_;
