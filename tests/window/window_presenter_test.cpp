@@ -36,7 +36,7 @@ TEST(WindowPresenter, KeysFromTheEventQueueReachTheKeyboardInOrder) {
         key_down(SDL_SCANCODE_NUMLOCKCLEAR, KMOD_LCTRL), key_down(SDL_SCANCODE_5), text_input("5"),
         key_down(SDL_SCANCODE_E, KMOD_RALT), text_input("\xE2\x82\xAC")});
   window.advance(20ms);
-  window.presenter->service(machine);
+  window.service(machine);
   const std::vector<KeyEvent> expected = {
       KeyEvent::named(Key::f10), KeyEvent::named(Key::left, false, true), KeyEvent::named(Key::scroll_lock, false, true),
       KeyEvent::named(Key::num_lock, false, true), KeyEvent::byte('5')};
@@ -64,7 +64,7 @@ TEST(WindowPresenter, ClosingTheWindowBreaksAndAnswersEveryLaterWait) {
   quit.type = SDL_QUIT;
   push({key_down(SDL_SCANCODE_A), text_input("a"), quit});
   window.advance(20ms);
-  window.presenter->service(machine);
+  window.service(machine);
   EXPECT_TRUE(window.presenter->closed());
   EXPECT_EQ(window.presenter->canvas(), nullptr) << "the window is gone at once";
   EXPECT_EQ(delivered.events,
@@ -96,16 +96,16 @@ TEST(WindowPresenter, RedrawsOnlyWhenSomethingChangedAndNotFasterThanTheDisplay)
     return pixels.at(0);
   };
   window.advance(20ms);
-  window.presenter->service(machine);
+  window.service(machine);
   EXPECT_EQ(shown_corner(), 0xFF000000u);
 
   machine.screen.pixel(0, 0) = 15;
   machine.screen.touch();
   window.advance(1ms);  // too soon after the last redraw
-  window.presenter->service(machine);
+  window.service(machine);
   EXPECT_EQ(shown_corner(), 0xFF000000u);
   window.advance(30ms);
-  window.presenter->service(machine);
+  window.service(machine);
   EXPECT_EQ(shown_corner(), 0xFFFFFFFFu);
 
   // A key wait shows the latest change at once.

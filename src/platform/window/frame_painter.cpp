@@ -52,6 +52,11 @@ void paint_text(const ScreenMemory& screen, BlinkPhase phase, FrameImage& image)
                             screen.cursor_column < g.columns;
   const auto [cursor_top, cursor_bottom] = cursor_lines(screen.cursor_shape, g.cell_height);
 
+  // Which glyph bit each pixel column of a cell shows (cells may be wider
+  // than 8 pixels when there are fewer columns).
+  std::array<std::uint8_t, PICTURE_WIDTH> bit_mask{};
+  for (int x = 0; x < g.cell_width; ++x) bit_mask[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(0x80 >> (x * GLYPH_WIDTH / g.cell_width));
+
   for (int row = 0; row < g.rows; ++row) {
     for (int column = 0; column < g.columns; ++column) {
       const TextCell cell = screen.cells[static_cast<std::size_t>(row * g.columns + column)];
@@ -59,17 +64,15 @@ void paint_text(const ScreenMemory& screen, BlinkPhase phase, FrameImage& image)
       const std::uint32_t background = colours[(cell.attribute >> 4) & 0x07];
       const bool glyph_shown = (cell.attribute & 0x80) == 0 || phase.characters_visible;
       const bool cursor_here = cursor_shown && row == screen.cursor_row && column == screen.cursor_column;
-      const auto& glyph = glyphs[cell.character];
+      const Glyph& glyph = glyphs[cell.character];
       for (int line = 0; line < g.cell_height; ++line) {
-        const std::uint8_t bits = glyph_shown ? glyph[static_cast<std::size_t>(line * GLYPH_HEIGHT / g.cell_height)] : 0;
         const bool cursor_line = cursor_here && line >= cursor_top && line <= cursor_bottom;
+        const std::uint8_t bits = cursor_line ? 0xFF
+                                  : glyph_shown ? glyph[static_cast<std::size_t>(line * GLYPH_HEIGHT / g.cell_height)]
+                                                : 0;
         std::uint32_t* out = &image.argb[static_cast<std::size_t>((g.content.y + row * g.cell_height + line) * PICTURE_WIDTH +
                                                                  g.content.x + column * g.cell_width)];
-        for (int x = 0; x < g.cell_width; ++x) {
-          const int bit = x * GLYPH_WIDTH / g.cell_width;
-          const bool set = cursor_line || ((bits >> (7 - bit)) & 1) != 0;
-          out[x] = set ? foreground : background;
-        }
+        for (int x = 0; x < g.cell_width; ++x) out[x] = (bits & bit_mask[static_cast<std::size_t>(x)]) != 0 ? foreground : background;
       }
     }
   }

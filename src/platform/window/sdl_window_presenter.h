@@ -34,6 +34,8 @@ class SdlVideo {
 class WindowPresenter : public Presenter {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // service() reads the clock on every this-many-th call only.
+  static constexpr int SERVICES_PER_CLOCK_READ = 16;
 
   explicit WindowPresenter(const WindowOptions& options);
   ~WindowPresenter() override;
@@ -74,6 +76,7 @@ class WindowPresenter : public Presenter {
   std::chrono::steady_clock::time_point next_event_check_{};
   std::chrono::steady_clock::time_point earliest_redraw_{};
   std::vector<SDL_Event> batch_;
+  int services_since_clock_ = 0;
   bool closed_ = false;
 };
 

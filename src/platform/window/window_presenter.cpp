@@ -74,6 +74,10 @@ void WindowPresenter::service(Machine& machine) {
     machine.keyboard.deliver(BREAK_KEY);
     return;
   }
+  // Service calls come about a microsecond apart while the program
+  // computes; even the clock is read only now and then.
+  if (++services_since_clock_ < SERVICES_PER_CLOCK_READ) return;
+  services_since_clock_ = 0;
   const SteadyClock::time_point now = clock_();
   if (now < next_event_check_) return;
   next_event_check_ = now + EVENT_CHECK_INTERVAL;

@@ -25,6 +25,11 @@ struct OffscreenWindow {
 
   void advance(std::chrono::milliseconds by) { now += by; }
 
+  // As many service calls as it takes the presenter to look at the clock.
+  void service(Machine& machine) {
+    for (int i = 0; i < WindowPresenter::SERVICES_PER_CLOCK_READ; ++i) presenter->service(machine);
+  }
+
   // The drawable area as 0xAARRGGBB after a redraw of `screen`, and where
   // the picture lies in it.
   struct ReadBack {
