@@ -76,7 +76,9 @@ void BM_advance_step(benchmark::State& state) {
 
 // The same step, written directly: every operation in long double, every
 // assignment a conversion to float.
-void bare_step(StarTable& t, int n, float dt) {
+// Kept out of line and aligned, so that its speed does not depend on where
+// the linker happens to place it.
+[[gnu::noinline, gnu::aligned(64)]] void bare_step(StarTable& t, int n, float dt) {
   using L = long double;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {

@@ -6,13 +6,30 @@
 
 namespace vortanex {
 
-// What element access knows of an array, fixed when the program is loaded.
+// What element access knows of an array, fixed when the program is loaded:
+// where its elements lie (or that it has no storage), its dimension count,
+// its element size, and the element count and lower bound of the single
+// dimension this system's arrays have.
 struct ArrayDescriptor {
-  Real* data = nullptr;  // nullptr: the array has no storage
-  std::uint16_t dimensions = 1;
-  std::uint16_t element_size = sizeof(Real);
-  std::uint16_t element_count = 0;  // of the single dimension this system uses
-  std::int16_t lower_bound = 1;
+  constexpr ArrayDescriptor() = default;
+  constexpr ArrayDescriptor(Real* data_, std::uint16_t dimensions_, std::uint16_t element_size_,
+                            std::uint16_t element_count_, std::int16_t lower_bound_)
+      : data(data_),
+        dimensions(dimensions_),
+        element_size(element_size_),
+        element_count(element_count_),
+        lower_bound(lower_bound_),
+        reachable_count(data_ != nullptr && dimensions_ == 1 ? element_count_ : 0) {}
+
+  Real* const data = nullptr;  // nullptr: the array has no storage
+  const std::uint16_t dimensions = 1;
+  const std::uint16_t element_size = sizeof(Real);
+  const std::uint16_t element_count = 0;
+  const std::int16_t lower_bound = 1;
+  // What depends on the descriptor alone, decided once: how many elements a
+  // single subscript can reach. 0 when the array has no storage or another
+  // dimension count, so that every access through it faults.
+  const std::uint16_t reachable_count = 0;
 };
 
 // The bounds-tested element: a wrong number of subscripts, a subscript
@@ -21,9 +38,10 @@ Real& element_address(const ArrayDescriptor& array, std::initializer_list<std::i
 
 // The one-subscript form every access of the program uses.
 inline Real& element_address(const ArrayDescriptor& array, std::int16_t subscript) {
-  const std::int32_t offset = std::int32_t{subscript} - array.lower_bound;  // exact, no wrap
-  if (array.dimensions != 1 || offset < 0 || offset >= array.element_count || array.data == nullptr)
-      [[unlikely]] {
+  // d = subscript - lower bound, exactly (no wrap-around); as an unsigned
+  // value a negative d is far beyond any count.
+  const std::int32_t offset = std::int32_t{subscript} - array.lower_bound;
+  if (static_cast<std::uint32_t>(offset) >= array.reachable_count) [[unlikely]] {
     raise_runtime_error(error::SUBSCRIPT_OUT_OF_RANGE);
   }
   return array.data[offset];
