@@ -1,6 +1,7 @@
 #include "platform/terminal/glyph_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vortanex {
 namespace {
@@ -38,6 +39,9 @@ std::vector<std::string> GlyphReader::read_rows(const ScreenMemory& screen) cons
       bool one_colour = true;
       for (int y = 0; y < GLYPH_HEIGHT && one_colour; ++y) {
         const std::uint8_t* line = &screen.pixels[static_cast<std::size_t>((r * GLYPH_HEIGHT + y) * PIXEL_WIDTH + c * GLYPH_WIDTH)];
+        std::uint64_t eight;
+        std::memcpy(&eight, line, sizeof eight);
+        if (eight == 0) continue;  // a black line of the cell: the common case
         for (int x = 0; x < GLYPH_WIDTH; ++x) {
           if (line[x] == 0) continue;
           if (colour == 0) colour = line[x];

@@ -1,8 +1,8 @@
 #include "platform/terminal/picture_encoder.h"
 
-#include <chafa.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/terminal/escape_writer.h"
@@ -11,27 +11,30 @@
 namespace vortanex {
 namespace {
 
-// The image of a placement: the picture reduced to its size in the top
-// left of the black block, as RGB or RGBA bytes.
-std::vector<std::uint8_t> block_pixels(const ScreenMemory& screen, const PicturePlacement& place, int channels) {
+// The colour numbers of a placement's block: the picture reduced to its
+// size in the top left, black around it.
+std::vector<std::uint8_t> block_colours(const ScreenMemory& screen, const PicturePlacement& place) {
   const int width = place.block_width(), height = place.block_height();
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(width * height * channels), 0);
-  if (channels == 4) {
-    for (std::size_t i = 3; i < data.size(); i += 4) data[i] = 255;
-  }
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(width * height), 0);
   const int shown_width = std::min(place.picture_width, width);
   const int shown_height = std::min(place.picture_height, height);
   const std::vector<std::uint8_t> picture = reduce_picture(screen, place.picture_width, place.picture_height);
   for (int y = 0; y < shown_height; ++y) {
-    std::uint8_t* out = &data[static_cast<std::size_t>(y * width * channels)];
-    for (int x = 0; x < shown_width; ++x, out += channels) {
-      const Rgb& rgb = screen.palette[picture[static_cast<std::size_t>(y * place.picture_width + x)] & 15];
-      out[0] = rgb.red;
-      out[1] = rgb.green;
-      out[2] = rgb.blue;
-    }
+    std::copy_n(&picture[static_cast<std::size_t>(y * place.picture_width)], shown_width,
+                &block[static_cast<std::size_t>(y * width)]);
   }
-  return data;
+  return block;
+}
+
+// One run of equal sixel characters, counted when that is shorter.
+void append_sixel_run(std::string& out, char sixel, int count) {
+  if (count >= 4) {
+    out += '!';
+    escape::append_number(out, count);
+    out += sixel;
+  } else {
+    out.append(static_cast<std::size_t>(count), sixel);
+  }
 }
 
 void append_base64(std::string& out, const std::uint8_t* data, std::size_t size) {
@@ -59,30 +62,74 @@ constexpr std::size_t KITTY_CHUNK = 4096;
 }  // namespace
 
 void append_sixel_picture(const ScreenMemory& screen, const PicturePlacement& place, std::string& out) {
-  const std::vector<std::uint8_t> rgba = block_pixels(screen, place, 4);
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16);
-  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-  chafa_canvas_config_set_geometry(config, place.columns, place.rows);
-  chafa_canvas_config_set_cell_geometry(config, place.cell_width, place.cell_height);
-  ChafaCanvas* canvas = chafa_canvas_new(config);
-  // The image has the canvas's own size, so chafa copies it pixel for pixel.
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), place.block_width(),
-                               place.block_height(), place.block_width() * 4);
-  ChafaTermInfo* info = chafa_term_info_new();
-  chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS, "\033P%1;%2;%3q", nullptr);
-  chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_END_SIXELS, "\033\\", nullptr);
-  GString* printed = chafa_canvas_print(canvas, info);
-  out.append(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  chafa_term_info_unref(info);
-  chafa_canvas_unref(canvas);
-  chafa_canvas_config_unref(config);
+  const int width = place.block_width(), height = place.block_height();
+  const std::vector<std::uint8_t> block = block_colours(screen, place);
+  // Square pixels, the block's size; the palette as percentages.
+  out += "\x1bP0;1;0q\"1;1;";
+  escape::append_number(out, width);
+  out += ';';
+  escape::append_number(out, height);
+  for (int c = 0; c < 16; ++c) {
+    const Rgb& rgb = screen.palette[static_cast<std::size_t>(c)];
+    out += '#';
+    escape::append_number(out, c);
+    out += ";2;";
+    escape::append_number(out, (rgb.red * 100 + 127) / 255);
+    out += ';';
+    escape::append_number(out, (rgb.green * 100 + 127) / 255);
+    out += ';';
+    escape::append_number(out, (rgb.blue * 100 + 127) / 255);
+  }
+  // Per band of six rows: for each colour and column, which of the rows
+  // have it; then one line of sixels per colour that occurs.
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(16 * width));
+  for (int band = 0; band < height; band += 6) {
+    std::fill(bits.begin(), bits.end(), 0);
+    std::uint16_t present = 0;
+    for (int y = band; y < std::min(band + 6, height); ++y) {
+      const std::uint8_t* line = &block[static_cast<std::size_t>(y * width)];
+      const auto row_bit = static_cast<std::uint8_t>(1u << (y - band));
+      for (int x = 0; x < width; ++x) {
+        const unsigned c = line[x] & 15u;
+        present = static_cast<std::uint16_t>(present | (1u << c));
+        bits[c * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] |= row_bit;
+      }
+    }
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      if ((present & (1u << c)) == 0) continue;
+      const std::uint8_t* colour_bits = &bits[static_cast<std::size_t>(c * width)];
+      if (!first) out += '$';  // back to the band's start for the next colour
+      first = false;
+      out += '#';
+      escape::append_number(out, c);
+      char run_char = static_cast<char>(63 + colour_bits[0]);
+      int run = 0;
+      for (int x = 0; x < width; ++x) {
+        const char sixel = static_cast<char>(63 + colour_bits[x]);
+        if (sixel != run_char) {
+          append_sixel_run(out, run_char, run);
+          run_char = sixel;
+          run = 0;
+        }
+        ++run;
+      }
+      append_sixel_run(out, run_char, run);
+    }
+    out += '-';
+  }
+  out += "\x1b\\";
 }
 
 void append_kitty_picture(const ScreenMemory& screen, const PicturePlacement& place, int image_id, std::string& out) {
-  const std::vector<std::uint8_t> rgb = block_pixels(screen, place, 3);
+  const std::vector<std::uint8_t> colours = block_colours(screen, place);
+  std::vector<std::uint8_t> rgb(colours.size() * 3);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Rgb& c = screen.palette[colours[i] & 15];
+    rgb[3 * i] = c.red;
+    rgb[3 * i + 1] = c.green;
+    rgb[3 * i + 2] = c.blue;
+  }
   uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<std::uint8_t> packed(packed_size);
   if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 1) != Z_OK) return;

@@ -1,6 +1,8 @@
 #pragma once
 // The graphics screen as an image for terminals that show images: sixel
-// (through libchafa) or the kitty graphics protocol (zlib-compressed RGB).
+// or the kitty graphics protocol (zlib-compressed RGB). Both are encoded
+// here from the 16 colour numbers: the picture's own palette, exactly,
+// and fast enough to redraw during a run.
 #include <string>
 
 #include "platform/screen_memory.h"
@@ -8,8 +10,7 @@
 
 namespace vortanex {
 
-// Appends a sixel image of the picture scaled to `place`, drawn at the
-// cursor.
+// Appends a sixel image of the placement's block, drawn at the cursor.
 void append_sixel_picture(const ScreenMemory& screen, const PicturePlacement& place, std::string& out);
 
 // Appends a kitty graphics command that replaces image `image_id` with the

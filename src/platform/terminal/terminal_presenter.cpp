@@ -19,10 +19,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// At most 30 redraws a second while the program computes.
-constexpr milliseconds REDRAW_INTERVAL{33};
-// Images are heavier: at most 10 a second.
-constexpr milliseconds PICTURE_INTERVAL{100};
+// While the program computes: the text screen at most 30 times a second;
+// the picture, whose every redraw reads all its pixels, at most 15 times
+// as half-blocks and 5 times as an image.
+constexpr milliseconds TEXT_INTERVAL{33};
+constexpr milliseconds HALF_BLOCK_INTERVAL{66};
+constexpr milliseconds IMAGE_INTERVAL{200};
+// And never more often than this many times its own cost, so that
+// drawing takes at most about 4 % of the program's time, however slow the
+// encoding (a sixel image of the whole picture takes milliseconds).
+constexpr int COST_FACTOR = 25;
 // How often the running program looks for keys (the break must act
 // within a few milliseconds).
 constexpr milliseconds KEY_POLL_INTERVAL{2};
@@ -33,6 +39,7 @@ constexpr milliseconds PROBE_TIMEOUT{200};
 // service comes between keys, while the program computes one every 256
 // program lines, and it never waits for a key.
 constexpr int SERVICES_OF_A_RUN = 1024;
+constexpr unsigned SERVICES_PER_CLOCK_LOOK = 8;
 
 std::string take_over_sequence(const TerminalCapabilities& caps) {
   std::string s = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
@@ -60,7 +67,8 @@ class TerminalPresenter final : public Presenter {
       : session_(std::move(session)),
         decoder_(std::getenv("TERM")),
         renderer_(settings_for(caps, session_->geometry()), glyph_table()),
-        pacer_(caps.picture_method() == PictureMethod::symbols ? REDRAW_INTERVAL : PICTURE_INTERVAL) {
+        text_pacer_(TEXT_INTERVAL),
+        picture_pacer_(caps.picture_method() == PictureMethod::symbols ? HALF_BLOCK_INTERVAL : IMAGE_INTERVAL) {
     decoder_.push(typed_ahead);
   }
 
@@ -76,20 +84,24 @@ class TerminalPresenter final : public Presenter {
 
   void service(Machine& machine) override {
     if (services_since_wait_ < SERVICES_OF_A_RUN) ++services_since_wait_;
+    // Even reading the clock costs: it is read on every few services only
+    // (every couple of thousand program lines, well under a millisecond).
+    if (++services_ % SERVICES_PER_CLOCK_LOOK != 0) return;
     const Clock::time_point now = Clock::now();
     if (now >= next_key_look_) {
       next_key_look_ = now + KEY_POLL_INTERVAL;
       take_keys(machine, session_->read_available(milliseconds{0}), now);
       check_resize();
     }
-    if (pacer_.due(machine.screen.generation, now)) redraw(machine, now);
+    const RedrawPacer& pacer = machine.screen.mode == 12 ? picture_pacer_ : text_pacer_;
+    if (now >= not_before_ && pacer.due(machine.screen.generation, now)) redraw(machine, now);
   }
 
   void wait_for_input(Machine& machine, milliseconds timeout) override {
     services_since_wait_ = 0;
     Clock::time_point now = Clock::now();
     check_resize();
-    if (pacer_.changed(machine.screen.generation)) redraw(machine, now);
+    if (text_pacer_.changed(machine.screen.generation)) redraw(machine, now);
     remember_report(machine);
     // A lone Esc waits no longer than its timeout.
     if (decoder_.incomplete()) timeout = std::min(timeout, DecoderTimeout());
@@ -151,12 +163,16 @@ class TerminalPresenter final : public Presenter {
       geometry.cell_height = renderer_.settings().geometry.cell_height;
     }
     renderer_.resize(geometry);
-    pacer_.invalidate();
+    text_pacer_.invalidate();
+    picture_pacer_.invalidate();
   }
 
   void redraw(Machine& machine, Clock::time_point now) {
     session_->write_all(renderer_.frame(machine.screen));
-    pacer_.drawn(machine.screen.generation, now);
+    const Clock::time_point done = Clock::now();
+    not_before_ = done + (done - now) * (COST_FACTOR - 1);
+    text_pacer_.drawn(machine.screen.generation, now);
+    picture_pacer_.drawn(machine.screen.generation, now);
   }
 
   // While the end-of-run prompt is shown: the report line above it.
@@ -179,9 +195,12 @@ class TerminalPresenter final : public Presenter {
   std::unique_ptr<TerminalSession> session_;
   KeyDecoder decoder_;
   TerminalRenderer renderer_;
-  RedrawPacer pacer_;
+  RedrawPacer text_pacer_;
+  RedrawPacer picture_pacer_;
   Clock::time_point next_key_look_{};
+  Clock::time_point not_before_{};
   int services_since_wait_ = 0;
+  unsigned services_ = 0;
   Clock::time_point last_byte_{};
   std::string report_;
 };
