@@ -128,5 +128,37 @@ TEST_F(TmuxRun, CtrlCInAReplyBreaksToo) {
   expect_terminal_restored(session);
 }
 
+struct SignalCase {
+  const char* name;
+  const char* signal;
+  const char* status;  // what the shell reports
+};
+
+class TmuxSignal : public TmuxRun, public ::testing::WithParamInterface<SignalCase> {};
+
+// A crash and a termination request while a reply is typed: the terminal
+// is given back either way.
+TEST_P(TmuxSignal, TerminalIsGivenBack) {
+  const SignalCase& c = GetParam();
+  const std::string d = testing::shell_quote(dir_);
+  TmuxSession session("stty -a > " + d + "/before; sh -c 'echo $$ > " + dir_ + "/pid; exec " + VORTANEX_BINARY +
+                      " --display terminal'; echo \"EXIT=$?\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+  session.send_text("0.5");
+  ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
+  const std::string pid = read_file(dir_ + "/pid");
+  ASSERT_FALSE(pid.empty());
+  testing::run_command(std::string("kill -") + c.signal + " " + pid);
+  ASSERT_TRUE(session.wait_for(std::string("EXIT=") + c.status));
+  expect_terminal_restored(session);
+  EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
+                         ::testing::Values(SignalCase{"Segfault", "SEGV", "139"}, SignalCase{"Abort", "ABRT", "134"},
+                                           SignalCase{"Terminate", "TERM", "143"}, SignalCase{"Hangup", "HUP", "129"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vortanex
