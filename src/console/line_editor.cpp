@@ -62,7 +62,8 @@ class LineEditor {
     for (;;) {
       service_machine(process_);
       poll_special_keys(process_);
-      const std::optional<std::uint8_t> byte = process_.machine.streams.input->read_byte();
+      ByteSource* input = process_.machine.streams.input.get();
+      const std::optional<std::uint8_t> byte = input ? input->read_byte() : std::nullopt;
       if (!byte) {
         enter_batch();
         raise_runtime_error(error::INPUT_PAST_END);
