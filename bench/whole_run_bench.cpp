@@ -15,7 +15,7 @@
 #include "platform/standard_streams.h"
 #include "runtime/process.h"
 #include "runtime/startup.h"
-#include "runtime/subroutines.h"
+#include "runtime/line_check.h"
 #include "sim/gravity_integrator.h"
 #include "sim/orbit_plotter.h"
 

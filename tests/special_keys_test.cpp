@@ -82,7 +82,7 @@ struct ArmedProcess : ::testing::Test {
   TestProcess test{/*output_is_console=*/false};
   void SetUp() override {
     test->run.output_not_console = true;
-    test->special_keys.armed = true;
+    test->special_keys.arm();
     poll_special_keys(*test);
     ASSERT_TRUE(test->machine.keyboard.filter_hooked());
   }
@@ -165,7 +165,7 @@ TEST(SpecialKeys, UnarmedPollDoesNothing) {
 
 TEST(SpecialKeys, FirstLineHooksTheFilterIn) {
   TestProcess test;
-  test->special_keys.armed = true;
+  test->special_keys.arm();
   test->machine.keyboard.deliver(CTRL_NUM_LOCK);  // before the first line: not filtered
   begin_line(*test, Statement::setup_screen);
   EXPECT_TRUE(test->machine.keyboard.filter_hooked());
@@ -175,7 +175,7 @@ TEST(SpecialKeys, FirstLineHooksTheFilterIn) {
 
 TEST(SpecialKeys, BreakOnTheConsoleWritesAtTheCursorThenPrompts) {
   TestProcess test;
-  test->special_keys.armed = true;
+  test->special_keys.arm();
   test->console.row = 3;
   test->console.column = 5;
   begin_line(*test, Statement::update_x);

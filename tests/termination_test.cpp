@@ -87,7 +87,7 @@ TEST_P(PromptKeys, OnlyAKeyThatReachesTheBufferAnswers) {
   TestProcess test;
   console_startup(*test);
   if (GetParam()) {
-    test->special_keys.armed = true;
+    test->special_keys.arm();
     begin_line(*test, Statement::update_x);
   }
   test->machine.keyboard.deliver(KeyEvent::byte('e'));  // typed too early
@@ -110,7 +110,7 @@ TEST(Termination, GivesBackInOrderAfterTheSnapshotHook) {
   TestProcess test;
   console_startup(*test);
   set_screen_mode(*test, 12);
-  test->special_keys.armed = true;
+  test->special_keys.arm();
   begin_line(*test, Statement::update_x);
   take_over_terminating_signals(*test);
   struct Seen {
@@ -141,7 +141,7 @@ TEST(Termination, GivesBackInOrderAfterTheSnapshotHook) {
 TEST(Termination, StartupFailureGivesBackOnlyTheHandlers) {
   TestProcess test;
   console_startup(*test);
-  test->special_keys.armed = true;
+  test->special_keys.arm();
   begin_line(*test, Statement::update_x);
   take_over_terminating_signals(*test);
   bool hook_ran = false;
@@ -235,7 +235,7 @@ TEST_F(Signals, EndTheRunWithoutAPromptFromEveryPlaceThatWaits) {
   for (const Place& place : places) {
     TestProcess test;
     console_startup(*test);
-    test->special_keys.armed = true;
+    test->special_keys.arm();
     test->run.current_message = error::OVERFLOW;  // would prompt, but for the signal
     test.presenter->type("abc");
     take_over_terminating_signals(*test);

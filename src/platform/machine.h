@@ -25,9 +25,9 @@ struct Machine {
   std::unique_ptr<Presenter> presenter;
   std::uint64_t bells = 0;  // how often the bell byte reached the display
 
-  // Program lines since the presenter last had control (see begin_line).
+  // Program lines until the presenter next has control (see begin_line).
   static constexpr std::uint32_t LINES_PER_SERVICE = 256;
-  std::uint32_t lines_since_service = 0;
+  std::uint32_t lines_until_service = LINES_PER_SERVICE;
   // A terminating signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that arrived:
   // set by the signal handler, acted on by the program thread, which then
   // runs the whole give-back sequence.

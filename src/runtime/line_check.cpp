@@ -14,7 +14,7 @@ constexpr std::chrono::milliseconds KEY_WAIT_INTERVAL{20};
 
 void service_machine(Process& process) {
   Machine& machine = process.machine;
-  machine.lines_since_service = 0;
+  machine.lines_until_service = Machine::LINES_PER_SERVICE;
   machine.presenter->service(machine);
   end_run_on_pending_signal(process);
 }

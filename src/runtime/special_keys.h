@@ -23,6 +23,13 @@ struct SpecialKeyState {
   bool break_flag = false;
   bool armed = false;
   bool installed = false;
+
+  // Arms the poll. The first line start then finds an event pending and
+  // hooks the filter in, so the line check's fast path tests one byte only.
+  void arm() {
+    armed = true;
+    event_pending.store(1, std::memory_order_relaxed);
+  }
 };
 
 // The filter: returns true when the key is passed on to the keyboard buffer.

@@ -37,9 +37,8 @@ void start_up(Process& process) {
   process.run.output_not_console = !process.machine.streams.output_is_console;
   process.run.input_not_console = !process.machine.streams.input_is_console;
   take_over_break_checking(process);
-  if ((MODULE_FLAGS & BREAK_CHECKING_FLAG) != 0) process.special_keys.armed = true;
+  if ((MODULE_FLAGS & BREAK_CHECKING_FLAG) != 0) process.special_keys.arm();
   process.subroutines.nesting = 0;
-  process.subroutines.return_positions.clear();
 }
 
 // Start-up, the program, the normal end. Every run-time error that no local

@@ -1,27 +1,42 @@
 #pragma once
+#include <array>
 #include <cstdint>
-#include <vector>
 
+#include "runtime/message_number.h"
 #include "runtime/runtime_error.h"
 
 namespace vortanex {
 
-struct Process;
-
 inline constexpr int SUBROUTINE_DEPTH_LIMIT = 1014;
 
+// The nesting count and one kept return position per pending call, in room
+// fixed for the whole run: a call never allocates.
 struct SubroutineState {
   std::int16_t nesting = 0;
-  std::vector<CodePosition> return_positions;  // one per pending call
-
-  // Room for every call the limit allows: a call never allocates.
-  SubroutineState() { return_positions.reserve(SUBROUTINE_DEPTH_LIMIT); }
+  std::array<CodePosition, SUBROUTINE_DEPTH_LIMIT> return_positions{};
 };
 
-// Enters a subroutine: beyond SUBROUTINE_DEPTH_LIMIT pending calls, "Out of
-// stack space". `return_position` is the statement after the call.
-void call_subroutine(Process& process, CodePosition return_position);
-// Leaves it: without a pending call, "RETURN without GOSUB".
-CodePosition return_from_subroutine(Process& process);
+// Enters a subroutine: with SUBROUTINE_DEPTH_LIMIT calls already pending,
+// "Out of stack space". `return_position` is the statement after the call;
+// `call_position` the call's own.
+inline void call_subroutine(SubroutineState& s, CodePosition call_position,
+                            CodePosition return_position) {
+  if (s.nesting >= SUBROUTINE_DEPTH_LIMIT) [[unlikely]] {
+    raise_runtime_error(message::OUT_OF_STACK_SPACE, call_position);
+  }
+  s.return_positions[static_cast<std::size_t>(s.nesting)] = return_position;
+  ++s.nesting;
+}
+
+// Leaves it: without a pending call, "RETURN without GOSUB". Gives the kept
+// return position.
+inline CodePosition return_from_subroutine(SubroutineState& s, CodePosition return_statement) {
+  --s.nesting;
+  if (s.nesting < 0) [[unlikely]] {
+    s.nesting = 0;
+    raise_runtime_error(error::RETURN_WITHOUT_GOSUB, return_statement);
+  }
+  return s.return_positions[static_cast<std::size_t>(s.nesting)];
+}
 
 }  // namespace vortanex
