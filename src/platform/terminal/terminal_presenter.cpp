@@ -114,14 +114,14 @@ class TerminalPresenter final : public Presenter {
   void give_back(Machine&) override {
     if (!session_->taken_over()) return;
     session_->write_all(renderer_.clear_images());
-    session_->give_back();
     // The end-of-run prompt showed a report: keep it on the main screen,
     // which the alternate screen hid.
+    std::string epilogue;
     if (!report_.empty()) {
-      std::string line;
-      for (char c : report_) escape::append_utf8(line, shown_character(static_cast<std::uint8_t>(c)));
-      session_->write_all(line + "\r\n");
+      for (char c : report_) escape::append_utf8(epilogue, shown_character(static_cast<std::uint8_t>(c)));
+      epilogue += "\r\n";
     }
+    session_->give_back(epilogue);
   }
 
  private:
@@ -226,8 +226,10 @@ ProbeAnswers probe(const TerminalSession& session) {
 
 bool terminal_presenter_available() { return controlling_terminal_usable(); }
 
-std::unique_ptr<Presenter> make_terminal_presenter() {
-  auto session = std::make_unique<TerminalSession>();
+std::unique_ptr<Presenter> make_terminal_presenter() { return make_terminal_presenter_on(-1); }
+
+std::unique_ptr<Presenter> make_terminal_presenter_on(int fd) {
+  auto session = std::make_unique<TerminalSession>(fd);
   if (!session->is_open() || !session->enter_raw_mode()) return nullptr;
   ProbeAnswers answers = probe(*session);
   add_environment_hints(answers.capabilities, std::getenv("TERM"), std::getenv("COLORTERM"),

@@ -12,6 +12,9 @@ bool terminal_presenter_available();
 
 // Takes the controlling terminal over; null when it cannot be used.
 std::unique_ptr<Presenter> make_terminal_presenter();
+// The same on a terminal descriptor that the caller keeps open (a pty in
+// tests).
+std::unique_ptr<Presenter> make_terminal_presenter_on(int fd);
 
 // How the PC's keys are typed on a terminal, for --help.
 inline constexpr const char* TERMINAL_KEY_HELP =

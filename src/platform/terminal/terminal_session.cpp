@@ -116,12 +116,13 @@ void TerminalSession::take_over(std::string_view take_over_sequence, std::string
   write_all(take_over_sequence);
 }
 
-void TerminalSession::give_back() {
+void TerminalSession::give_back(std::string_view epilogue) {
   if (fd_ < 0) return;
   if (taken_) {
     crash_restore_armed.store(false);
     remove_handlers();
     write_all(restore_);
+    write_all(epilogue);
     taken_ = false;
   }
   if (raw_) {

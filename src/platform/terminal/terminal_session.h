@@ -32,7 +32,9 @@ class TerminalSession {
   // give_back and by the crash handlers).
   void take_over(std::string_view take_over_sequence, std::string restore);
   // Undoes everything, once; the terminal is then as it was found.
-  void give_back();
+  // `epilogue` is written on the main screen just before the settings are
+  // put back (so its line ends are exactly the bytes given).
+  void give_back(std::string_view epilogue = {});
   bool taken_over() const { return taken_; }
 
   // Writes everything (blocking).

@@ -1,0 +1,79 @@
+// The terminal's answers to the start-up queries, and what the presenter
+// makes of them.
+#include "platform/terminal/terminal_capabilities.h"
+
+#include <gtest/gtest.h>
+
+namespace vortanex {
+namespace {
+
+struct AnswerCase {
+  const char* name;
+  std::string answers;
+  PictureMethod method;
+  bool kitty_keyboard;
+  bool complete;
+  std::string rest;
+};
+
+class ProbeAnswersCase : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ProbeAnswersCase, ReadsTheAnswers) {
+  const AnswerCase& c = GetParam();
+  const ProbeAnswers a = parse_probe_answers(c.answers);
+  EXPECT_EQ(a.capabilities.picture_method(), c.method);
+  EXPECT_EQ(a.capabilities.kitty_keyboard, c.kitty_keyboard);
+  EXPECT_EQ(a.complete, c.complete);
+  EXPECT_EQ(a.rest, c.rest);
+}
+
+const AnswerCase ANSWER_CASES[] = {
+    {"PlainVt100", "\x1b[?1;2c", PictureMethod::symbols, false, true, ""},
+    {"XtermVt340WithSixel", "\x1b[?63;1;2;4;6;9;15;16;22;28c", PictureMethod::sixel, false, true, ""},
+    {"FourAsFirstAttributeIsTheClassNotSixel", "\x1b[?4;6c", PictureMethod::symbols, false, true, ""},
+    {"Kitty", "\x1b[?0u\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;c", PictureMethod::kitty, true, true, ""},
+    {"GraphicsQueryRefused", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c", PictureMethod::symbols, false, true, ""},
+    {"NoAnswerYet", "", PictureMethod::symbols, false, false, ""},
+    {"KeysTypedMeanwhileAreKept", "ab\x1b[?62;4c\r", PictureMethod::sixel, false, true, "ab\r"},
+    {"KeySequenceIsKept", "\x1b[21~\x1b[?62c", PictureMethod::symbols, false, true, "\x1b[21~"},
+    {"AnswerCutShort", "\x1b[?62;4", PictureMethod::symbols, false, false, "\x1b[?62;4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ProbeAnswersCase, ::testing::ValuesIn(ANSWER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProbeAnswers, CellSize) {
+  const ProbeAnswers a = parse_probe_answers("\x1b[6;20;10t\x1b[?1;2c");
+  EXPECT_EQ(a.capabilities.cell_width, 10);
+  EXPECT_EQ(a.capabilities.cell_height, 20);
+}
+
+struct EnvironmentCase {
+  const char* name;
+  const char* term;
+  const char* colorterm;
+  const char* kitty_window_id;
+  bool true_colour;
+  bool kitty;
+};
+
+TEST(EnvironmentHints, TrueColourAndKitty) {
+  const EnvironmentCase cases[] = {
+      {"TrueColour", "xterm-256color", "truecolor", nullptr, true, false},
+      {"TwentyFourBit", "xterm-256color", "24bit", nullptr, true, false},
+      {"NoColorTerm", "xterm-256color", nullptr, nullptr, false, false},
+      {"KittyTerm", "xterm-kitty", nullptr, nullptr, false, true},
+      {"KittyWindow", "xterm-256color", nullptr, "3", false, true},
+      {"KittyWindowInsideTmux", "tmux-256color", nullptr, "3", false, false},
+      {"KittyWindowInsideScreen", "screen", nullptr, "3", false, false},
+  };
+  for (const EnvironmentCase& c : cases) {
+    TerminalCapabilities caps;
+    add_environment_hints(caps, c.term, c.colorterm, c.kitty_window_id);
+    EXPECT_EQ(caps.true_colour, c.true_colour) << c.name;
+    EXPECT_EQ(caps.kitty_graphics, c.kitty) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vortanex

@@ -1,0 +1,207 @@
+// The presenter on a pseudo-terminal: what it sends at the start and the
+// end, how keys typed on the terminal reach the keyboard, and the report
+// kept on the main screen.
+#include "platform/terminal/terminal_presenter.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/screen_modes.h"
+#include "platform/glyph_table.h"
+#include "platform/machine.h"
+
+namespace vortanex {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PresenterOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("COLORTERM");
+    ::unsetenv("KITTY_WINDOW_ID");
+    ASSERT_EQ(::tcgetattr(slave_, &original_), 0);
+    machine_.screen.palette = DEFAULT_PALETTE;
+    for (TextCell& c : machine_.screen.cells) c = TextCell{' ', 0x07};
+    machine_.keyboard.hook_filter([this](const KeyEvent& e) {
+      seen_.push_back(e);
+      return true;
+    });
+  }
+  void TearDown() override {
+    presenter_.reset();
+    ::close(slave_);
+    ::close(master_);
+  }
+
+  // Starts the presenter; `answer` is what the terminal sends back to the
+  // queries (nothing: a terminal that answers none).
+  void start(const std::string& answer = {}) {
+    std::thread terminal([this, answer] {
+      if (answer.empty()) return;
+      std::string asked;
+      while (asked.find("\x1b[c") == std::string::npos) asked += read_master(50ms);
+      ::write(master_, answer.data(), answer.size());
+    });
+    const auto before = std::chrono::steady_clock::now();
+    presenter_ = make_terminal_presenter_on(slave_);
+    startup_time_ = std::chrono::steady_clock::now() - before;
+    terminal.join();
+    ASSERT_NE(presenter_, nullptr);
+  }
+  std::string read_master(std::chrono::milliseconds timeout) {
+    std::string bytes;
+    pollfd p{master_, POLLIN, 0};
+    while (::poll(&p, 1, static_cast<int>(timeout.count())) > 0) {
+      char buffer[65536];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      timeout = 20ms;
+    }
+    return bytes;
+  }
+  void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  // The program computing: services until the keyboard has seen something.
+  void run_until_key() {
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (seen_.empty() && std::chrono::steady_clock::now() < deadline) presenter_->service(machine_);
+  }
+  void put(int row, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      machine_.screen.cell(row, static_cast<int>(i)).character = static_cast<std::uint8_t>(text[i]);
+    }
+    machine_.screen.touch();
+  }
+
+  int master_ = -1, slave_ = -1;
+  termios original_{};
+  Machine machine_;
+  std::vector<KeyEvent> seen_;
+  std::unique_ptr<Presenter> presenter_;
+  std::chrono::steady_clock::duration startup_time_{};
+};
+
+TEST_F(PresenterOnPty, TakesTheTerminalOverAndGivesItBack) {
+  start();
+  const std::string taken = read_master(100ms);
+  EXPECT_NE(taken.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(taken.find("\x1b[>4;1m"), std::string::npos);
+  EXPECT_EQ(taken.find("\x1b[>1u"), std::string::npos) << "no kitty keyboard without an answer";
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(slave_, &raw), 0);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  presenter_->give_back(machine_);
+  const std::string given = read_master(100ms);
+  EXPECT_NE(given.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(given.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(given.find("\x1b[0 q"), std::string::npos);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_EQ(after.c_lflag, original_.c_lflag);
+  EXPECT_EQ(after.c_iflag, original_.c_iflag);
+  EXPECT_EQ(after.c_oflag, original_.c_oflag);
+  // A second give-back (the destructor's) sends nothing more.
+  presenter_->give_back(machine_);
+  EXPECT_EQ(read_master(50ms), "");
+}
+
+TEST_F(PresenterOnPty, SilentTerminalLacksEveryFeature) {
+  start();
+  EXPECT_GE(startup_time_, 150ms);
+  EXPECT_LT(startup_time_, 1s);
+  (void)read_master(50ms);
+  machine_.screen.mode = 12;
+  machine_.screen.pixel(320, 239) = 14;
+  machine_.screen.touch();
+  presenter_->wait_for_input(machine_, 1ms);
+  const std::string frame = read_master(100ms);
+  EXPECT_EQ(frame.find("\x1bP"), std::string::npos);
+  EXPECT_NE(frame.find("\u2580"), std::string::npos) << "half blocks";
+}
+
+TEST_F(PresenterOnPty, AnsweringTerminalGetsWhatItOffers) {
+  start("\x1b[?1u\x1b[?62;4;22c");
+  EXPECT_LT(startup_time_, 150ms) << "the device attributes end the wait";
+  const std::string taken = read_master(100ms);
+  EXPECT_NE(taken.find("\x1b[>1u"), std::string::npos);
+  machine_.screen.mode = 12;
+  machine_.screen.pixel(320, 239) = 14;
+  machine_.screen.touch();
+  presenter_->wait_for_input(machine_, 1ms);
+  EXPECT_NE(read_master(100ms).find("\x1bP"), std::string::npos) << "a sixel image";
+  presenter_->give_back(machine_);
+  EXPECT_NE(read_master(100ms).find("\x1b[<u"), std::string::npos);
+}
+
+TEST_F(PresenterOnPty, CtrlCIsTypedInAReplyAndTheBreakInARun) {
+  start();
+  type("\x03");
+  presenter_->wait_for_input(machine_, 200ms);
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0], (KeyEvent{3, Key::none, false, true, false}));
+  // The program now computes: many services, no key wait.
+  seen_.clear();
+  for (int i = 0; i < 2000; ++i) presenter_->service(machine_);
+  type("\x03");
+  run_until_key();
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0], KeyEvent::named(Key::scroll_lock, false, true));
+}
+
+TEST_F(PresenterOnPty, LoneEscCountsAfterItsTimeout) {
+  start();
+  type("\x1b");
+  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  while (seen_.empty() && std::chrono::steady_clock::now() < deadline) presenter_->wait_for_input(machine_, 20ms);
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0], KeyEvent::byte(27));
+}
+
+TEST_F(PresenterOnPty, BellIsBel) {
+  start();
+  (void)read_master(50ms);
+  presenter_->bell(machine_);
+  EXPECT_EQ(read_master(100ms), "\a");
+}
+
+TEST_F(PresenterOnPty, ReportAtThePromptIsKeptOnTheMainScreen) {
+  start();
+  put(3, "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ? 12*Break*");
+  put(4, "Hit any key to return to system");
+  presenter_->wait_for_input(machine_, 1ms);
+  (void)read_master(50ms);
+  // The display returns to its start-up mode (cleared), then the end.
+  for (TextCell& c : machine_.screen.cells) c = TextCell{' ', 0x07};
+  machine_.screen.touch();
+  presenter_->give_back(machine_);
+  const std::string given = read_master(100ms);
+  const std::size_t left = given.find("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(given.substr(given.find("TIME", left)), "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ? 12*Break*\r\n");
+}
+
+TEST_F(PresenterOnPty, NormalEndKeepsNothing) {
+  start();
+  put(24, "DONE");
+  presenter_->service(machine_);
+  presenter_->give_back(machine_);
+  const std::string given = read_master(100ms);
+  const std::size_t left = given.find("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(given.substr(left), "\x1b[?1049l");
+}
+
+}  // namespace
+}  // namespace vortanex
