@@ -116,6 +116,21 @@ TEST(WindowPresenter, RedrawsOnlyWhenSomethingChangedAndNotFasterThanTheDisplay)
   EXPECT_EQ(shown_corner(), 0xFF000000u);
 }
 
+TEST(WindowPresenter, AltEnterTogglesFullScreen) {
+  OffscreenWindow window;
+  Machine machine;
+  SDL_Window* sdl_window = SDL_GetWindowFromID(window.presenter->canvas()->window_id());
+  const auto full_screen = [&] { return (SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN) != 0; };
+  ASSERT_FALSE(full_screen());
+  for (bool expected : {true, false}) {
+    push({key_down(SDL_SCANCODE_RETURN, KMOD_LALT)});
+    window.advance(20ms);
+    window.service(machine);
+    EXPECT_EQ(full_screen(), expected);
+  }
+  EXPECT_FALSE(machine.keyboard.key_waiting()) << "the program never sees Alt+Enter";
+}
+
 TEST(WindowPresenter, SlashDevNullCountsAsTheConsole) {
   OffscreenWindow window;
   EXPECT_TRUE(window.presenter->null_device_is_console());

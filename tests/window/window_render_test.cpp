@@ -15,16 +15,22 @@ using testing::pc_colour;
 
 constexpr std::string_view Z_AXIS = "The Z Axis is Disabled!!!";
 
+void put(ScreenMemory& screen, int row, int column, std::string_view text, std::uint8_t attribute) {
+  for (char c : text) screen.cell(row, column++) = TextCell{static_cast<std::uint8_t>(c), attribute};
+}
+
+// The first row blinking blue, and the key-label row with F10 defined.
 ScreenMemory dialogue_screen() {
   ScreenMemory screen;
   for (TextCell& cell : screen.cells) cell = TextCell{' ', 0x0F};
-  for (std::size_t i = 0; i < Z_AXIS.size(); ++i) {
-    screen.cell(0, static_cast<int>(i)) = TextCell{static_cast<std::uint8_t>(Z_AXIS[i]), 0x81};
-  }
+  put(screen, 0, 0, Z_AXIS, 0x81);
+  for (int key = 1; key <= 9; ++key) put(screen, 24, (key - 1) * 8, std::to_string(key), 0x0F);
+  put(screen, 24, 72, "10", 0x0F);
+  put(screen, 24, 74, "QUIT,", 0x70);
   return screen;
 }
 
-TEST(WindowRender, BlinkingFirstRowInBothPhases) {
+TEST(WindowRender, BlinkingFirstRowInBothPhasesAndTheKeyLabelRow) {
   OffscreenWindow window;
   const ScreenMemory screen = dialogue_screen();
   for (bool visible : {true, false}) {
@@ -35,6 +41,12 @@ TEST(WindowRender, BlinkingFirstRowInBothPhases) {
     for (std::size_t i = 0; i < Z_AXIS.size(); ++i) {
       const std::uint8_t ch = visible ? static_cast<std::uint8_t>(Z_AXIS[i]) : ' ';
       EXPECT_EQ(testing::cell_difference(at, 0, static_cast<int>(i), ch, pc_colour(1), pc_colour(0)), "");
+    }
+    for (int column = 0; column < 80; ++column) {
+      const TextCell cell = screen.cell(24, column);
+      EXPECT_EQ(testing::cell_difference(at, 24, column, cell.character, pc_colour(cell.attribute & 0x0F),
+                                         pc_colour(cell.attribute >> 4)),
+                "");
     }
     // The bars above and below the text.
     EXPECT_EQ(shown.picture(0, 0), pc_colour(0));

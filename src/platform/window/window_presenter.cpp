@@ -19,7 +19,7 @@ using SteadyClock = std::chrono::steady_clock;
 // for typing and for the desktop's "is it responding" pings.
 constexpr std::chrono::milliseconds EVENT_CHECK_INTERVAL{10};
 // Drawing may take about this share of the time at most (1 / N).
-constexpr int REDRAW_BUDGET_DIVISOR = 30;
+constexpr int REDRAW_BUDGET_DIVISOR = 50;
 // Redraws per second when the display's rate is unknown.
 constexpr int DEFAULT_REFRESH_RATE = 60;
 
