@@ -10,7 +10,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 status=0
-for name in scan_number_fuzzer reply_fields_fuzzer; do
+for name in scan_number_fuzzer reply_fields_fuzzer line_editor_fuzzer; do
   fuzzer="$build/fuzz/$name"
   if [ ! -x "$fuzzer" ]; then
     echo "run-briefly: $fuzzer is missing (build the vortanex_fuzzers target)" >&2
@@ -19,12 +19,14 @@ for name in scan_number_fuzzer reply_fields_fuzzer; do
   corpus="$work/$name"
   mkdir -p "$corpus" "$build/fuzz/artifacts"
   # Seeds: the kind of replies the dialogue sees. The reply fuzzer's first
-  # byte picks the field kinds.
+  # byte picks the field kinds; the editor's first two place the cursor.
   i=0
   while IFS= read -r seed; do
     i=$((i + 1))
     if [ "$name" = reply_fields_fuzzer ]; then
       printf '\x0d%s' "$seed" >"$corpus/seed$i"
+    elif [ "$name" = line_editor_fuzzer ]; then
+      printf '\x17\x4e%s' "$seed" >"$corpus/seed$i"  # row 24, column 79
     else
       printf '%s' "$seed" >"$corpus/seed$i"
     fi

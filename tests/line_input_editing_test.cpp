@@ -212,6 +212,25 @@ TEST(LineEditor, ReplyOnTheBottomRowScrollsTheWindow) {
   EXPECT_EQ(p.process->console.column, 4);
 }
 
+TEST(LineEditor, ReplyEndingInTheBottomRightCellWaitsThereUntilTheNextCharacter) {
+  LineInputProcess p;
+  p.process->console.row = 24;
+  p.process->console.column = 71;
+  edit(p, {"123456789A", "B\r"});
+  const auto& waits = p.recorder->cursors;
+  ASSERT_EQ(waits.size(), 12u);
+  // After the tenth character the reply fills row 24: no scroll yet, the
+  // cursor waits on the last column.
+  EXPECT_EQ(waits[10].row, 24);
+  EXPECT_EQ(waits[10].column, 80);
+  // The eleventh scrolls the window and goes to column 1 of row 24.
+  EXPECT_EQ(waits[11].row, 24);
+  EXPECT_EQ(waits[11].column, 2);
+  EXPECT_EQ(p.row(23).substr(70), "123456789A");
+  EXPECT_EQ(p.row(24), "B");
+  EXPECT_EQ(p.row(25), "");
+}
+
 TEST(LineEditor, CtrlTShowsAndHidesTheKeyLabels) {
   LineInputProcess p;
   p.process->console.soft_keys.texts[9] = "QUIT,0\r";
