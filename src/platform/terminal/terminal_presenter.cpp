@@ -41,24 +41,19 @@ constexpr milliseconds PROBE_TIMEOUT{200};
 constexpr int SERVICES_OF_A_RUN = 1024;
 constexpr unsigned SERVICES_PER_CLOCK_LOOK = 8;
 
-std::string take_over_sequence(const TerminalCapabilities& caps) {
-  std::string s = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-  if (caps.kitty_keyboard) s += "\x1b[>1u";  // disambiguate escape codes
-  s += "\x1b[>4;1m";                          // modifyOtherKeys
-  return s;
-}
-
-std::string restore_sequence(const TerminalCapabilities& caps) {
-  std::string s = "\x1b[?2026l\x1b[0m";
-  if (caps.kitty_graphics) s += "\x1b_Ga=d,q=2\x1b\\";
-  if (caps.kitty_keyboard) s += "\x1b[<u";
-  s += "\x1b[>4;0m";
-  s += "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";  // no mouse reports
-  s += "\x1b[?1l\x1b>";                                 // normal cursor keys and keypad
-  s += "\x1b[0 q\x1b[?25h\x1b[?7h";
-  s += "\x1b[?1049l";
-  return s;
-}
+// The alternate screen, no autowrap, no cursor, a clear screen, and
+// modifyOtherKeys (ignored where unknown).
+constexpr std::string_view TAKE_OVER = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[>4;1m";
+// Everything back: modifyOtherKeys, mouse reports,
+// application cursor keys and keypad off, colours, the cursor's default
+// shape, the cursor shown, autowrap, the main screen with its cursor.
+constexpr std::string_view GIVE_BACK =
+    "\x1b[?2026l\x1b[0m\x1b[>4;0m\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
+    "\x1b[?1l\x1b>\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The kitty keyboard protocol's "disambiguate escape codes", pushed and
+// popped only where the terminal answered for it.
+constexpr std::string_view KITTY_KEYBOARD_ON = "\x1b[>1u";
+constexpr std::string_view KITTY_KEYBOARD_OFF = "\x1b[<u";
 
 class TerminalPresenter final : public Presenter {
  public:
@@ -102,9 +97,9 @@ class TerminalPresenter final : public Presenter {
     Clock::time_point now = Clock::now();
     check_resize();
     if (text_pacer_.changed(machine.screen.generation)) redraw(machine, now);
-    remember_report(machine);
+    remember_report();
     // A lone Esc waits no longer than its timeout.
-    if (decoder_.incomplete()) timeout = std::min(timeout, DecoderTimeout());
+    if (decoder_.incomplete()) timeout = std::min(timeout, escape_time_left());
     const std::string bytes = session_->read_available(timeout);
     take_keys(machine, bytes, Clock::now());
   }
@@ -137,7 +132,7 @@ class TerminalPresenter final : public Presenter {
     return settings;
   }
 
-  milliseconds DecoderTimeout() const {
+  milliseconds escape_time_left() const {
     const auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - last_byte_);
     return std::max(milliseconds{0}, KeyDecoder::ESCAPE_TIMEOUT - waited);
   }
@@ -176,7 +171,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   // While the end-of-run prompt is shown: the report line above it.
-  void remember_report(const Machine&) {
+  void remember_report() {
     const std::vector<std::string>& rows = renderer_.shown_text();
     const std::string_view prompt = message_text(message::HIT_ANY_KEY);
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -231,10 +226,13 @@ std::unique_ptr<Presenter> make_terminal_presenter() { return make_terminal_pres
 std::unique_ptr<Presenter> make_terminal_presenter_on(int fd) {
   auto session = std::make_unique<TerminalSession>(fd);
   if (!session->is_open() || !session->enter_raw_mode()) return nullptr;
+  // The queries go out on the alternate screen, so that a terminal that
+  // shows them leaves nothing on the user's screen.
+  session->take_over(TAKE_OVER, std::string(GIVE_BACK));
   ProbeAnswers answers = probe(*session);
   add_environment_hints(answers.capabilities, std::getenv("TERM"), std::getenv("COLORTERM"),
                         std::getenv("KITTY_WINDOW_ID"));
-  session->take_over(take_over_sequence(answers.capabilities), restore_sequence(answers.capabilities));
+  if (answers.capabilities.kitty_keyboard) session->take_over_more(KITTY_KEYBOARD_ON, KITTY_KEYBOARD_OFF);
   return std::make_unique<TerminalPresenter>(std::move(session), answers.capabilities, std::move(answers.rest));
 }
 

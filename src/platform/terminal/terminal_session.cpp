@@ -104,16 +104,29 @@ bool TerminalSession::enter_raw_mode() {
   return true;
 }
 
-void TerminalSession::take_over(std::string_view take_over_sequence, std::string restore) {
-  restore_ = std::move(restore);
+void TerminalSession::arm_crash_restore() {
+  // Disarmed while the record changes, so a handler never reads it half
+  // written.
+  crash_restore_armed.store(false);
   crash_restore.fd = fd_;
   crash_restore.saved = saved_;
   crash_restore.length = std::min(restore_.size(), sizeof crash_restore.sequence);
   restore_.copy(crash_restore.sequence, crash_restore.length);
   crash_restore_armed.store(raw_);
+}
+
+void TerminalSession::take_over(std::string_view take_over_sequence, std::string restore) {
+  restore_ = std::move(restore);
+  arm_crash_restore();
   install_handlers();
   taken_ = true;
   write_all(take_over_sequence);
+}
+
+void TerminalSession::take_over_more(std::string_view sequence, std::string_view restore_first) {
+  restore_.insert(0, restore_first);
+  arm_crash_restore();
+  write_all(sequence);
 }
 
 void TerminalSession::give_back(std::string_view epilogue) {

@@ -31,6 +31,8 @@ class TerminalSession {
   // Sends the take-over sequence; `restore` is what undoes it (sent by
   // give_back and by the crash handlers).
   void take_over(std::string_view take_over_sequence, std::string restore);
+  // Sends more of the take-over, and what undoes it, to be sent first.
+  void take_over_more(std::string_view sequence, std::string_view restore_first);
   // Undoes everything, once; the terminal is then as it was found.
   // `epilogue` is written on the main screen just before the settings are
   // put back (so its line ends are exactly the bytes given).
@@ -47,6 +49,8 @@ class TerminalSession {
   bool take_resize();
 
  private:
+  void arm_crash_restore();
+
   int fd_ = -1;
   bool owns_fd_ = false;
   bool raw_ = false;
