@@ -262,6 +262,24 @@ TEST_F(RendererTest, HalfBlockPictureKeepsASingleDot) {
   EXPECT_EQ(found_row, 239 * 44 / 480 / 2);
 }
 
+TEST_F(RendererTest, HalfBlocksInTrueColourUseThePalette) {
+  enter_graphics();
+  screen_->pixel(320, 239) = 14;
+  ComposeSettings settings;
+  settings.true_colour = true;
+  TerminalRenderer renderer(settings, glyph_table());
+  VTermScreenModel term(80, 25);
+  term.feed(renderer.frame(*screen_));
+  int yellow = 0;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const testing::CellView cell = term.cell(r, c);
+      if (cell.foreground_rgb == 0xFFFF55 || cell.background_rgb == 0xFFFF55) ++yellow;
+    }
+  }
+  EXPECT_EQ(yellow, 1);
+}
+
 TEST_F(RendererTest, TextOnThePictureIsRepeatedAsTextLines) {
   enter_graphics();
   screen_->pixel(10, 390) = 3;  // a dot under the text row does not disturb it

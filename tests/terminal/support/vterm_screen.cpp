@@ -19,6 +19,10 @@ const VTermScreenCallbacks CALLBACKS = [] {
 }();
 
 int colour_index(const VTermColor& c) { return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -1; }
+std::uint32_t colour_rgb(const VTermColor& c) {
+  if (!VTERM_COLOR_IS_RGB(&c) || VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return 0;
+  return (std::uint32_t{c.rgb.red} << 16) | (std::uint32_t{c.rgb.green} << 8) | c.rgb.blue;
+}
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -64,6 +68,8 @@ CellView VTermScreenModel::cell(int row, int column) const {
   if (length == 0) view.text.assign(1, U' ');
   view.foreground = colour_index(c.fg);
   view.background = colour_index(c.bg);
+  view.foreground_rgb = colour_rgb(c.fg);
+  view.background_rgb = colour_rgb(c.bg);
   view.blink = c.attrs.blink != 0;
   view.reverse = c.attrs.reverse != 0;
   return view;

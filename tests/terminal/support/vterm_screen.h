@@ -14,6 +14,8 @@ struct CellView {
   std::u32string text;  // the cell's character
   int foreground = -1;  // palette index, -1: default or true colour
   int background = -1;
+  std::uint32_t foreground_rgb = 0;  // 0xRRGGBB when a true colour, else 0
+  std::uint32_t background_rgb = 0;
   bool blink = false;
   bool reverse = false;
 };
