@@ -123,28 +123,20 @@ class PictureEncoding : public ::testing::Test {
     screen_->pixel(359, 239) = 2;   // star 2, 1 AU to the right
     screen_->pixel(639, 479) = 15;  // the far corner
   }
+  static PicturePlacement placement(int columns, int rows, int cell_width, int cell_height, int width, int height) {
+    PicturePlacement p;
+    p.columns = columns;
+    p.rows = rows;
+    p.cell_width = cell_width;
+    p.cell_height = cell_height;
+    p.picture_width = width;
+    p.picture_height = height;
+    return p;
+  }
   // Pixel for pixel: cells of 8 x 16, 80 x 30 of them.
-  static PicturePlacement full_size() {
-    PicturePlacement p;
-    p.columns = 80;
-    p.rows = 30;
-    p.cell_width = 8;
-    p.cell_height = 16;
-    p.picture_width = 640;
-    p.picture_height = 480;
-    return p;
-  }
+  static PicturePlacement full_size() { return placement(80, 30, 8, 16, 640, 480); }
   // Reduced to 320 x 240 in a block of 33 x 16 cells of 10 x 16.
-  static PicturePlacement half_size() {
-    PicturePlacement p;
-    p.columns = 33;
-    p.rows = 16;
-    p.cell_width = 10;
-    p.cell_height = 16;
-    p.picture_width = 320;
-    p.picture_height = 240;
-    return p;
-  }
+  static PicturePlacement half_size() { return placement(33, 16, 10, 16, 320, 240); }
   std::unique_ptr<ScreenMemory> screen_;
 };
 
