@@ -78,6 +78,8 @@ TEST(LineEditor, KeysEditTheReply) {
                      KeyEvent{'=', Key::none, false, false, true}, named(Key::f1, true), named(Key::f10, false, true),
                      named(Key::f3, false, false, true), "\r"},
        "", 17},
+      {"Ctrl+PrtSc reaches the editor and rings the bell", {"a", named(Key::print_screen, false, true), "b\r"}, "ab", 1},
+      {"a plain PrtSc never reaches it", {"a", named(Key::print_screen), "b\r"}, "ab"},
       {"keys without a character are dropped", {"a", named(Key::keypad_center), named(Key::up, false, true), "b\r"}, "ab"},
       {"a function key without text does nothing", {"a", named(Key::f2), "b\r"}, "ab"},
       {"a soft key in insert mode inserts", {"12", HOME, INS, named(Key::f12)}, "Z12"},

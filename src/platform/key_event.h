@@ -48,13 +48,16 @@ constexpr int function_key_number(Key key) {
   return (k >= 1 && k <= 12) ? k : 0;
 }
 
-// Events that put something into the PC's keyboard buffer (everything but
-// lone modifiers, the lock keys and Pause, and Ctrl+PrtSc's own press).
+// Events that put something into the PC's keyboard buffer: everything but
+// lone modifiers, the lock keys and Pause, and a plain PrtSc (which prints
+// the screen). Ctrl+PrtSc does reach it, as the key code the editor beeps at.
 constexpr bool reaches_keyboard_buffer(const KeyEvent& e) {
   switch (e.key) {
     case Key::shift: case Key::ctrl: case Key::alt: case Key::caps_lock:
-    case Key::num_lock: case Key::scroll_lock: case Key::pause: case Key::print_screen:
+    case Key::num_lock: case Key::scroll_lock: case Key::pause:
       return false;
+    case Key::print_screen:
+      return e.ctrl;
     default:
       return true;
   }
