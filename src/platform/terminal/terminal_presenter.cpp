@@ -88,15 +88,17 @@ class TerminalPresenter final : public Presenter {
       take_keys(machine, session_->read_available(milliseconds{0}), now);
       check_resize();
     }
+    // While the terminal is still taking the last frame, no new one.
+    if (session_->busy()) return;
     const RedrawPacer& pacer = machine.screen.mode == 12 ? picture_pacer_ : text_pacer_;
-    if (now >= not_before_ && pacer.due(machine.screen.generation, now)) redraw(machine, now);
+    if (now >= not_before_ && pacer.due(machine.screen.generation, now)) redraw(machine, now, false);
   }
 
   void wait_for_input(Machine& machine, milliseconds timeout) override {
     services_since_wait_ = 0;
     Clock::time_point now = Clock::now();
     check_resize();
-    if (text_pacer_.changed(machine.screen.generation)) redraw(machine, now);
+    if (text_pacer_.changed(machine.screen.generation)) redraw(machine, now, true);
     remember_report();
     // A lone Esc waits no longer than its timeout.
     if (decoder_.incomplete()) timeout = std::min(timeout, escape_time_left());
@@ -162,8 +164,15 @@ class TerminalPresenter final : public Presenter {
     picture_pacer_.invalidate();
   }
 
-  void redraw(Machine& machine, Clock::time_point now) {
-    session_->write_all(renderer_.frame(machine.screen));
+  // The program waits for a key: the frame is written whole. While it
+  // computes, the frame is queued and the terminal takes it at its pace.
+  void redraw(Machine& machine, Clock::time_point now, bool waiting) {
+    const std::string frame = renderer_.frame(machine.screen);
+    if (waiting) {
+      session_->write_all(frame);
+    } else {
+      session_->send(frame);
+    }
     const Clock::time_point done = Clock::now();
     not_before_ = done + (done - now) * (COST_FACTOR - 1);
     text_pacer_.drawn(machine.screen.generation, now);
@@ -202,7 +211,7 @@ class TerminalPresenter final : public Presenter {
 
 // Sends the queries and collects the answers until the device attributes
 // come back or the terminal has been silent too long.
-ProbeAnswers probe(const TerminalSession& session) {
+ProbeAnswers probe(TerminalSession& session) {
   session.write_all(CAPABILITY_QUERIES);
   std::string bytes;
   const Clock::time_point deadline = Clock::now() + PROBE_TIMEOUT;

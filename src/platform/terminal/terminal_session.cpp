@@ -101,6 +101,8 @@ bool TerminalSession::enter_raw_mode() {
   raw.c_cc[VTIME] = 0;
   if (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0) return false;
   raw_ = true;
+  saved_flags_ = ::fcntl(fd_, F_GETFL);
+  if (saved_flags_ >= 0) ::fcntl(fd_, F_SETFL, saved_flags_ | O_NONBLOCK);
   return true;
 }
 
@@ -139,6 +141,7 @@ void TerminalSession::give_back(std::string_view epilogue) {
     taken_ = false;
   }
   if (raw_) {
+    if (saved_flags_ >= 0) ::fcntl(fd_, F_SETFL, saved_flags_);
     ::tcdrain(fd_);
     // Keys typed but never read must not reach the shell.
     ::tcsetattr(fd_, TCSAFLUSH, &saved_);
@@ -146,19 +149,51 @@ void TerminalSession::give_back(std::string_view epilogue) {
   }
 }
 
-void TerminalSession::write_all(std::string_view bytes) const {
-  if (fd_ < 0) return;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+namespace {
+
+// Writes what the terminal takes; with `wait`, all of it. Returns how much
+// was written.
+std::size_t write_bytes(int fd, std::string_view bytes, bool wait) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd_, POLLOUT, 0};
+      if (!wait) break;
+      pollfd p{fd, POLLOUT, 0};
       ::poll(&p, 1, 100);
       continue;
     }
-    if (n <= 0) return;  // the terminal is gone: nothing more to show
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    return bytes.size();  // the terminal is gone: nothing more to show
   }
+  return done;
+}
+
+}  // namespace
+
+void TerminalSession::write_all(std::string_view bytes) {
+  if (fd_ < 0) return;
+  if (!queued_.empty()) {
+    write_bytes(fd_, queued_, true);
+    queued_.clear();
+  }
+  write_bytes(fd_, bytes, true);
+}
+
+void TerminalSession::send(std::string_view bytes) {
+  if (fd_ < 0) return;
+  queued_.append(bytes);
+  busy();
+}
+
+bool TerminalSession::busy() {
+  if (queued_.empty()) return false;
+  queued_.erase(0, write_bytes(fd_, queued_, false));
+  return !queued_.empty();
 }
 
 std::string TerminalSession::read_available(std::chrono::milliseconds timeout) const {

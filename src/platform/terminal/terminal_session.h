@@ -26,7 +26,8 @@ class TerminalSession {
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
-  // Raw input, no echo, no signals from keys; remembers the settings found.
+  // Raw input, no echo, no signals from keys, writes that do not block;
+  // remembers the settings found.
   bool enter_raw_mode();
   // Sends the take-over sequence; `restore` is what undoes it (sent by
   // give_back and by the crash handlers).
@@ -39,8 +40,13 @@ class TerminalSession {
   void give_back(std::string_view epilogue = {});
   bool taken_over() const { return taken_; }
 
-  // Writes everything (blocking).
-  void write_all(std::string_view bytes) const;
+  // Writes everything: what is still queued, then `bytes` (blocking).
+  void write_all(std::string_view bytes);
+  // Queues bytes and writes as much as the terminal takes now, without
+  // waiting: a slow terminal must not hold the running program up.
+  void send(std::string_view bytes);
+  // Writes more of the queue, without waiting; true while some is left.
+  bool busy();
   // Reads what has arrived, waiting at most `timeout` for the first byte.
   std::string read_available(std::chrono::milliseconds timeout) const;
 
@@ -56,7 +62,9 @@ class TerminalSession {
   bool raw_ = false;
   bool taken_ = false;
   termios saved_{};
+  int saved_flags_ = -1;  // the descriptor's flags before O_NONBLOCK
   std::string restore_;
+  std::string queued_;
 };
 
 }  // namespace vortanex
