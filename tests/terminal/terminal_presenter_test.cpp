@@ -194,13 +194,29 @@ TEST_F(PresenterOnPty, ReportAtThePromptIsKeptOnTheMainScreen) {
 
 TEST_F(PresenterOnPty, NormalEndKeepsNothing) {
   start();
-  put(24, "DONE");
-  presenter_->service(machine_);
+  machine_.screen.mode = 12;
+  machine_.screen.touch();
+  presenter_->wait_for_input(machine_, 1ms);
+  // The start-up text mode again, cleared.
+  machine_.screen.mode = 0;
+  machine_.screen.touch();
   presenter_->give_back(machine_);
   const std::string given = read_master(100ms);
   const std::size_t left = given.find("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);
   EXPECT_EQ(given.substr(left), "\x1b[?1049l");
+}
+
+TEST_F(PresenterOnPty, FailureInTheDialogueWithoutPromptKeepsTheLastRow) {
+  // Replies from a file that ended: no prompt, the text screen as it was.
+  start();
+  put(2, "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ? 0.01");
+  put(4, "Input past end of file in module VORTANEX at address 1000:0002");
+  presenter_->give_back(machine_);
+  const std::string given = read_master(100ms);
+  const std::size_t left = given.find("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(given.substr(left + 8), "Input past end of file in module VORTANEX at address 1000:0002\r\n");
 }
 
 }  // namespace

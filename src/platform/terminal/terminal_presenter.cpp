@@ -108,14 +108,26 @@ class TerminalPresenter final : public Presenter {
 
   void bell(Machine&) override { session_->write_all("\a"); }
 
-  void give_back(Machine&) override {
+  void give_back(Machine& machine) override {
     if (!session_->taken_over()) return;
     session_->write_all(renderer_.clear_images());
-    // The end-of-run prompt showed a report: keep it on the main screen,
-    // which the alternate screen hid.
+    // Leaving the alternate screen hides the last report: keep it on the
+    // main screen. It is the row above the end-of-run prompt when there
+    // was one; else, when the text screen was left as it stood (the run
+    // ended in text mode, as a failure in the dialogue does), its last row
+    // with text if that is a report. A normal end has cleared the screen,
+    // and an end by a signal writes no report: nothing is kept.
+    std::string kept = report_;
+    if (kept.empty() && machine.screen.mode == 0) {
+      std::string last;
+      for (const std::string& row : text_screen_rows(machine.screen)) {
+        if (!row.empty()) last = row;
+      }
+      if (is_report(last)) kept = last;
+    }
     std::string epilogue;
-    if (!report_.empty()) {
-      for (char c : report_) escape::append_utf8(epilogue, shown_character(static_cast<std::uint8_t>(c)));
+    if (!kept.empty()) {
+      for (char c : kept) escape::append_utf8(epilogue, shown_character(static_cast<std::uint8_t>(c)));
       epilogue += "\r\n";
     }
     session_->give_back(epilogue);
@@ -177,6 +189,12 @@ class TerminalPresenter final : public Presenter {
     not_before_ = done + (done - now) * (COST_FACTOR - 1);
     text_pacer_.drawn(machine.screen.generation, now);
     picture_pacer_.drawn(machine.screen.generation, now);
+  }
+
+  // A report line: it names the failing address, or it is the break.
+  static bool is_report(const std::string& row) {
+    return row.find(message_text(message::AT_ADDRESS)) != std::string::npos ||
+           row.find(message_text(message::BREAK)) != std::string::npos;
   }
 
   // While the end-of-run prompt is shown: the report line above it.
