@@ -44,7 +44,10 @@ class WindowEndToEnd : public ::testing::Test {
         std::vector<std::string>{VORTANEX_BINARY, "--display", "window"},
         std::map<std::string, std::string>{{"DISPLAY", desktop_->display()},
                                            {"SDL_VIDEODRIVER", ""},
-                                           {"SDL_AUDIODRIVER", "dummy"}},
+                                           {"SDL_AUDIODRIVER", "dummy"},
+                                           // A sanitizer build would count the OpenGL
+                                           // driver's own allocations as leaks.
+                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
         (dir_ / "stderr.txt").string(), dir_.string());
     const auto found = desktop_->find_window("vortanex", 15s);
     ASSERT_TRUE(found) << "no window appeared; stderr: " << stderr_text();

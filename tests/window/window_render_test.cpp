@@ -57,7 +57,7 @@ TEST(WindowRender, BlinkingFirstRowInBothPhasesAndTheKeyLabelRow) {
 }
 
 TEST(WindowRender, GraphicsFrameWithTheFifteenStarColoursAtTwiceTheSize) {
-  OffscreenWindow window(2);
+  OffscreenWindow window(2, "opengl");
   ScreenMemory screen;
   screen.mode = 12;
   screen.palette = DEFAULT_PALETTE;
@@ -91,8 +91,7 @@ TEST(WindowRender, DoneInGraphicsModeIsWhiteOnBlack) {
 }
 
 TEST(WindowRender, ResizedWindowKeepsWholeNumberScaleAndBars) {
-  // The offscreen driver's OpenGL surface keeps its first size; its
-  // software renderer follows the window.
+  // (The offscreen driver's OpenGL surface would keep its first size.)
   OffscreenWindow window(1, "software");
   ScreenMemory screen;
   screen.mode = 12;

@@ -94,11 +94,6 @@ bool screen_blinks(const ScreenMemory& screen) {
   return std::any_of(screen.cells.begin(), end, [](const TextCell& c) { return (c.attribute & 0x80) != 0; });
 }
 
-PictureRect content_rect(const ScreenMemory& screen) {
-  if (screen.mode != 0) return {0, 0, PICTURE_WIDTH, PICTURE_HEIGHT};
-  return text_geometry(screen).content;
-}
-
 void paint_frame(const ScreenMemory& screen, BlinkPhase phase, FrameImage& image) {
   image.argb.resize(static_cast<std::size_t>(PICTURE_WIDTH * PICTURE_HEIGHT));
   if (screen.mode == 0) {

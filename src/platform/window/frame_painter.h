@@ -14,7 +14,4 @@ void paint_frame(const ScreenMemory& screen, BlinkPhase phase, FrameImage& image
 // (a visible cursor, or a character with the blink bit, in text mode).
 bool screen_blinks(const ScreenMemory& screen);
 
-// Where the screen's content lies in the 640 x 480 picture.
-PictureRect content_rect(const ScreenMemory& screen);
-
 }  // namespace vortanex
