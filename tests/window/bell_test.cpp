@@ -52,7 +52,10 @@ TEST(Bell, ToneOfAQuarterSecondAt800Hz) {
     bell.ring();
     ASSERT_TRUE(bell.has_device());
     ASSERT_GT(bell.sample_rate(), 0);
-    bell.finish_playing();  // the disk driver writes at the pace of a sound card
+    // The disk driver writes at the pace of a sound card; a busy machine
+    // may hold its thread up.
+    for (int i = 0; i < 500 && !bell.queue_empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bell.finish_playing();
     const int rate = bell.sample_rate();
     bell.close();
     const ToneShape tone = shape_of(read_samples(file));

@@ -88,11 +88,16 @@ void BellPlayer::ring() {
 
 void BellPlayer::finish_playing() {
   if (device_ == 0) return;
-  // The device's own buffer adds its length to the queue's.
-  const auto latency = std::chrono::milliseconds(1024 * 1000 / sample_rate_ + 10);
-  const auto until = sounding_until_ + latency;
-  const auto now = std::chrono::steady_clock::now();
-  if (until > now) std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, BELL_LENGTH + latency));
+  // The queue runs dry at the tone's end (later if the sound device lags,
+  // which is given a little more time), then the device's own buffer
+  // still holds the tail.
+  const auto latest = std::max(sounding_until_, std::chrono::steady_clock::now()) + BELL_LENGTH;
+  while (!queue_empty() && std::chrono::steady_clock::now() < latest) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (std::chrono::steady_clock::now() < sounding_until_ + BELL_LENGTH) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1024 * 1000 / sample_rate_ + 10));
+  }
 }
 
 void BellPlayer::close() {

@@ -29,6 +29,8 @@ class BellPlayer {
   // Whether a device is open (after the first bell).
   bool has_device() const { return device_ != 0; }
   int sample_rate() const { return sample_rate_; }
+  // Nothing left in the queue for the sound device.
+  bool queue_empty() const { return device_ == 0 || SDL_GetQueuedAudioSize(device_) == 0; }
   // Lets a tone that is still playing finish, at most for the tone's length.
   void finish_playing();
   void close();
