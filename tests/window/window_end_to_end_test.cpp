@@ -135,6 +135,24 @@ TEST_F(WindowEndToEnd, StarsAreDrawnAndClosingTheWindowEndsTheRun) {
   EXPECT_EQ(picture_pixel(*s, 0, 0), (Rgb3{0, 0, 0}));
   EXPECT_TRUE(program_->running());
 
+  // Resized to an odd size: the largest whole scale that fits (here 1x),
+  // centred between black bars.
+  type("windowsize --sync " + window_ + " 1000 700");
+  const std::optional<WindowGeometry> resized = desktop_->geometry(window_);
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(resized->width, 1000);
+  geometry_ = *resized;
+  const std::optional<Screenshot> small = wait_for_pixel(320, 239, BLUE, "resized.png");
+  ASSERT_TRUE(small) << "not redrawn after the resize";
+  EXPECT_EQ(small->at(geometry_.x + 179, geometry_.y + 350), (Rgb3{0, 0, 0})) << "the bar left of the picture";
+
+  // Hidden (unmapped) and shown again: the run goes on meanwhile.
+  type("windowunmap --sync " + window_);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(program_->running());
+  type("windowmap --sync " + window_);
+  EXPECT_TRUE(wait_for_pixel(320, 239, BLUE, "shown.png")) << "not redrawn when shown again";
+
   ASSERT_TRUE(desktop_->request_close(window_));
   EXPECT_EQ(program_->wait_for_exit(10s), 0) << stderr_text();
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s)) << "the window is gone";
