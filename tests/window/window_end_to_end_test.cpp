@@ -28,6 +28,9 @@ class WindowEndToEnd : public ::testing::Test {
   void SetUp() override {
     desktop_ = std::make_unique<DesktopSession>(1600, 1200);
     if (!desktop_->ok()) GTEST_SKIP() << "Xvfb cannot start here";
+    if (desktop_->shell("command -v xdotool xwd convert >/dev/null") != 0) {
+      GTEST_SKIP() << "needs xdotool, xwd and ImageMagick's convert";
+    }
     dir_ = fs::temp_directory_path() / ("vortanex-window-e2e-" + std::to_string(getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
