@@ -121,6 +121,10 @@ const DecodeCase DECODE_CASES[] = {
     {"IntermediateBytesDropped", "xterm-256color", "\x1b[ A\x1b[8!Pq", {KeyEvent::byte('q')}},
     {"StrayC1BytesDropped", "xterm-256color", "\x9b#\x1b" "F\x85w", {KeyEvent::byte('#'), alt_char('F'), KeyEvent::byte('w')}},
     {"OverlongSequenceDropped", "xterm-256color", "\x1b[" + std::string(200, '1') + "~r", {KeyEvent::byte('r')}},
+    {"HugeNumberDropped", "xterm-256color", "\x1b[5555555555555555555555u4", {KeyEvent::byte('4')}},
+    {"TooManyParametersDropped", "xterm-256color", "\x1b[1;2;3;4;5;6;7;8;9~5", {KeyEvent::byte('5')}},
+    {"EscBeforeABrokenSequenceStaysEsc", "xterm-256color", "\x1b\x1b[##Y[", {KeyEvent::byte(27), KeyEvent::byte('[')}},
+    {"RepeatedEscsAreEscs", "xterm-256color", "\x1b\x1b\x1b", {KeyEvent::byte(27), KeyEvent::byte(27), KeyEvent::byte(27)}},
     {"MouseReportDropped", "xterm-256color", "\x1b[<0;10;5M", {}},
     {"UnknownTerminalTypeStillDecodes", "no-such-terminal", "\x1b[21~", {named(Key::f10)}},
 };

@@ -2,6 +2,7 @@
 
 #include <termkey.h>
 
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -122,16 +123,44 @@ std::optional<KeyEvent> keysym_key(TermKeySym sym, int mods) {
 
 std::optional<KeyEvent> key_event_of(const TermKeyKey& key) {
   const int mods = key.modifiers & (SHIFT | ALT | CTRL);
-  switch (key.type) {
+  // The library leaves the type unset for some garbled sequences: it is
+  // read as a plain number, never as the enumeration.
+  int type = 0;
+  static_assert(sizeof type == sizeof key.type);
+  std::memcpy(&type, &key.type, sizeof type);
+  switch (type) {
     case TERMKEY_TYPE_UNICODE: return character_key(key.code.codepoint, mods);
     case TERMKEY_TYPE_FUNCTION: return function_key(key.code.number, mods);
-    case TERMKEY_TYPE_KEYSYM: return keysym_key(key.code.sym, mods);
+    case TERMKEY_TYPE_KEYSYM: {
+      int sym = 0;
+      std::memcpy(&sym, &key.code.sym, sizeof sym);
+      if (sym < TERMKEY_SYM_NONE || sym >= TERMKEY_N_SYMS) return std::nullopt;
+      return keysym_key(key.code.sym, mods);
+    }
     default: return std::nullopt;  // mouse, reports, unknown sequences
   }
 }
 
 // A control sequence longer than this is no key.
 constexpr std::size_t MAX_SEQUENCE = 64;
+
+// Whether the numbers of a control sequence are ones keys send: at most
+// eight of them, none above the largest Unicode character (the library
+// does not survive some larger ones).
+bool plausible_parameters(std::string_view sequence) {
+  int count = 1;
+  long value = 0;
+  for (char c : sequence.substr(2)) {
+    if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      if (value > 0x10FFFF) return false;
+    } else if (c == ';' || c == ':') {
+      value = 0;
+      if (++count > 8) return false;
+    }
+  }
+  return true;
+}
 // An answer that runs on this long without its end is no answer.
 constexpr std::size_t MAX_ANSWER = 4096;
 
@@ -197,7 +226,10 @@ void KeyDecoder::push_unit(std::string_view unit) {
         held_ += c;
         state_ = FilterState::string_start;
       } else if (c == '\x1b') {
-        feed(held_);  // Esc, and perhaps a sequence after it
+        // The first Esc stands alone: the library must take it now, or it
+        // would join whatever follows the second.
+        feed(held_);
+        take_from_library(true);
       } else {
         held_.append(unit);
         feed(held_);
@@ -229,7 +261,7 @@ void KeyDecoder::push_unit(std::string_view unit) {
       }
       if (b >= 0x40 && b <= 0x7E) {
         held_ += c;
-        if (!broken_) feed(held_);
+        if (!broken_ && plausible_parameters(held_)) feed(held_);
         held_.clear();
         state_ = FilterState::normal;
         return;
@@ -256,6 +288,16 @@ void KeyDecoder::feed(std::string_view bytes) {
   if (!bytes.empty()) termkey_push_bytes(termkey_, bytes.data(), bytes.size());
 }
 
+void KeyDecoder::take_from_library(bool force) {
+  for (;;) {
+    TermKeyKey key{};
+    TermKeyResult result = termkey_getkey(termkey_, &key);
+    if (result == TERMKEY_RES_AGAIN && force) result = termkey_getkey_force(termkey_, &key);
+    if (result != TERMKEY_RES_KEY) break;
+    if (const std::optional<KeyEvent> event = key_event_of(key)) taken_.push_back(*event);
+  }
+}
+
 std::vector<KeyEvent> KeyDecoder::take(bool force) {
   if (force) {
     // What is held is taken as it stands: Esc, Alt+[ or Alt+_ ; a
@@ -269,14 +311,9 @@ std::vector<KeyEvent> KeyDecoder::take(bool force) {
       state_ = FilterState::normal;
     }
   }
+  take_from_library(force);
   std::vector<KeyEvent> events;
-  TermKeyKey key;
-  for (;;) {
-    TermKeyResult result = termkey_getkey(termkey_, &key);
-    if (result == TERMKEY_RES_AGAIN && force) result = termkey_getkey_force(termkey_, &key);
-    if (result != TERMKEY_RES_KEY) break;
-    if (const std::optional<KeyEvent> event = key_event_of(key)) events.push_back(*event);
-  }
+  events.swap(taken_);
   return events;
 }
 

@@ -37,6 +37,8 @@ class KeyDecoder {
 
  private:
   void push_unit(std::string_view unit);
+  // Moves the library's keys into `taken_`.
+  void take_from_library(bool force);
   void feed(std::string_view bytes);
 
   TermKey* termkey_ = nullptr;
@@ -51,6 +53,7 @@ class KeyDecoder {
   // A UTF-8 character being collected, and how many bytes it still needs.
   std::string utf8_;
   int utf8_needed_ = 0;
+  std::vector<KeyEvent> taken_;  // decoded, not yet taken
 };
 
 // During the run (no reply being read) Ctrl+C is the break key.
