@@ -113,7 +113,7 @@ void WindowPresenter::give_back(Machine&) {
   canvas_.reset();
   bell_.finish_playing();
   bell_.close();
-  SDL_StopTextInput();
+  if (video_) SDL_StopTextInput();
   video_.reset();
 }
 
