@@ -211,9 +211,13 @@ bool graphical_display_available() {
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
   set_sdl_hints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Unless told otherwise, only a desktop counts: SDL would also take the
+  // whole screen of a text console (kmsdrm) when $DISPLAY is stale.
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const bool desktop = set("SDL_VIDEODRIVER") || driver == "x11" || driver == "wayland";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-  return true;
+  return desktop;
 }
 
 }  // namespace vortanex
