@@ -125,6 +125,7 @@ const DecodeCase DECODE_CASES[] = {
     {"TooManyParametersDropped", "xterm-256color", "\x1b[1;2;3;4;5;6;7;8;9~5", {KeyEvent::byte('5')}},
     {"EscBeforeABrokenSequenceStaysEsc", "xterm-256color", "\x1b\x1b[##Y[", {KeyEvent::byte(27), KeyEvent::byte('[')}},
     {"RepeatedEscsAreEscs", "xterm-256color", "\x1b\x1b\x1b", {KeyEvent::byte(27), KeyEvent::byte(27), KeyEvent::byte(27)}},
+    {"KeyNumberMissingDropped", "xterm-256color", "\x1b[u\x1b[;5u\x1b[~\x1b[;2~v", {KeyEvent::byte('v')}},
     {"MouseReportDropped", "xterm-256color", "\x1b[<0;10;5M", {}},
     {"UnknownTerminalTypeStillDecodes", "no-such-terminal", "\x1b[21~", {named(Key::f10)}},
 };
@@ -153,11 +154,19 @@ TEST(KeyDecoder, EscWaitsForTheTimeoutBeforeItCounts) {
 TEST(KeyDecoder, GraphicsAnswerSplitAcrossReadsIsDropped) {
   KeyDecoder decoder("xterm-256color");
   decoder.push("\x1b_Gi=3");
-  EXPECT_TRUE(decoder.take(true).empty());
+  EXPECT_TRUE(decoder.take().empty());
   decoder.push("1;OK\x1b");
-  EXPECT_TRUE(decoder.take(true).empty());
+  EXPECT_TRUE(decoder.take().empty());
   decoder.push("\\z");
   EXPECT_EQ(decoder.take(true), std::vector<KeyEvent>{KeyEvent::byte('z')});
+}
+
+TEST(KeyDecoder, AnswerThatStopsComingDoesNotSwallowLaterKeys) {
+  KeyDecoder decoder("xterm-256color");
+  decoder.push("\x1b_Gi=31;O");
+  EXPECT_TRUE(decoder.take(true).empty());
+  decoder.push("k");
+  EXPECT_EQ(decoder.take(), std::vector<KeyEvent>{KeyEvent::byte('k')});
 }
 
 TEST(KeyDecoder, RandomBytesNeverCrashOrHang) {

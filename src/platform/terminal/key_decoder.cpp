@@ -145,9 +145,13 @@ std::optional<KeyEvent> key_event_of(const TermKeyKey& key) {
 constexpr std::size_t MAX_SEQUENCE = 64;
 
 // Whether the numbers of a control sequence are ones keys send: at most
-// eight of them, none above the largest Unicode character (the library
-// does not survive some larger ones).
+// eight of them, none above the largest Unicode character, and a first one
+// where the final byte names the key by it (~ and u). The library does not
+// survive some of the others.
 bool plausible_parameters(std::string_view sequence) {
+  const char final_byte = sequence.back();
+  const char first = sequence.size() > 3 ? sequence[2] : '\0';
+  if ((final_byte == '~' || final_byte == 'u') && first != '?' && (first < '0' || first > '9')) return false;
   int count = 1;
   long value = 0;
   for (char c : sequence.substr(2)) {
@@ -161,6 +165,7 @@ bool plausible_parameters(std::string_view sequence) {
   }
   return true;
 }
+
 // An answer that runs on this long without its end is no answer.
 constexpr std::size_t MAX_ANSWER = 4096;
 
@@ -250,10 +255,9 @@ void KeyDecoder::push_unit(std::string_view unit) {
     case FilterState::control_sequence: {
       const auto b = static_cast<unsigned char>(c);
       if (b >= 0x20 && b <= 0x3F) {
-        // An intermediate byte, or a parameter after one: no key sends
-        // such a sequence (and the library misreads some of them).
-        const bool intermediate = b < 0x30;
-        if (intermediate || held_.find_first_of(" !\"#$%&'()*+,-./") != std::string::npos) broken_ = true;
+        // An intermediate byte: no key sends such a sequence (and the
+        // library does not survive some of them).
+        if (b < 0x30) broken_ = true;
         // Mouse reports and other answers open with < = or >; no key does.
         if (held_.size() == 2 && (c == '<' || c == '=' || c == '>')) broken_ = true;
         if (held_.size() < MAX_SEQUENCE) held_ += c; else broken_ = true;
@@ -301,15 +305,14 @@ void KeyDecoder::take_from_library(bool force) {
 std::vector<KeyEvent> KeyDecoder::take(bool force) {
   if (force) {
     // What is held is taken as it stands: Esc, Alt+[ or Alt+_ ; a
-    // sequence cut short is dropped.
+    // sequence cut short is dropped, and so is an answer that stopped
+    // coming (a terminal sends its answer in one piece).
     if (state_ == FilterState::escape || state_ == FilterState::string_start ||
         (state_ == FilterState::control_sequence && held_.size() == 2)) {
       feed(held_);
     }
-    if (state_ != FilterState::answer) {
-      held_.clear();
-      state_ = FilterState::normal;
-    }
+    held_.clear();
+    state_ = FilterState::normal;
   }
   take_from_library(force);
   std::vector<KeyEvent> events;
