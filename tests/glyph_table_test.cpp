@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "platform/cp437.h"
@@ -51,6 +52,16 @@ TEST(Cp437, EveryByteHasADistinctCodePoint) {
       {0xC9, 0x2554}, {0xE1, 0x00DF}, {0xFA, 0x00B7}, {0xF9, 0x2219}, {0xFF, 0x00A0},
   };
   for (const auto& [byte, point] : samples) EXPECT_EQ(cp437_to_unicode(byte), point) << int(byte);
+}
+
+TEST(Cp437, UnicodeLeadsBackToItsByte) {
+  for (int byte = 127; byte < 256; ++byte) {
+    const auto b = static_cast<std::uint8_t>(byte);
+    EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(b)), std::optional<std::uint8_t>(b)) << byte;
+  }
+  EXPECT_EQ(unicode_to_cp437(U'\r'), std::optional<std::uint8_t>(13));  // below 128: itself
+  EXPECT_EQ(unicode_to_cp437(0x20AC), std::nullopt);                    // the euro sign has no byte
+  EXPECT_EQ(unicode_to_cp437(0x263A), std::nullopt);                    // a control byte's symbol
 }
 
 }  // namespace

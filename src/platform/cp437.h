@@ -4,6 +4,7 @@
 // U+0000 and is shown as a blank; byte 255 is the no-break space.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vortanex {
 
@@ -39,5 +40,10 @@ inline constexpr std::array<char32_t, 256> CP437_TO_UNICODE = [] {
 }();
 
 constexpr char32_t cp437_to_unicode(std::uint8_t byte) { return CP437_TO_UNICODE[byte]; }
+
+// The code page 437 byte that shows a Unicode character, if there is one.
+// Code points below 128 stand for themselves (control bytes included);
+// U+2302 is byte 127.
+std::optional<std::uint8_t> unicode_to_cp437(char32_t character);
 
 }  // namespace vortanex

@@ -6,7 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/terminal/unicode_to_cp437.h"
+#include "platform/cp437.h"
 
 namespace vortanex {
 namespace {

@@ -7,12 +7,12 @@
 namespace vortanex {
 namespace {
 
-// The printable byte (32 to 255) of the code page that shows a code point.
+// The printable byte (32 to 255) of the code page that shows a code point:
+// a typed symbol never acts as a control key.
 std::optional<std::uint8_t> printable_cp437_byte(char32_t code_point) {
-  for (int byte = 32; byte < 256; ++byte) {
-    if (CP437_TO_UNICODE[static_cast<std::size_t>(byte)] == code_point) return static_cast<std::uint8_t>(byte);
-  }
-  return std::nullopt;
+  const std::optional<std::uint8_t> byte = unicode_to_cp437(code_point);
+  if (!byte || *byte < 32 || code_point == 0x7F) return std::nullopt;
+  return byte;
 }
 
 }  // namespace
