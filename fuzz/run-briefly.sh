@@ -10,6 +10,21 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 status=0
+# run_one NAME FUZZER CORPUS: one fuzzer for the given time; a failure is
+# reported with the tail of its log and remembered in the status.
+run_one() {
+  local name="$1" fuzzer="$2" corpus="$3"
+  echo "run-briefly: $name for ${seconds}s"
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$build/fuzz/artifacts/$name-" -print_final_stats=1 "$corpus" >"$work/$name.log" 2>&1; then
+    tail -n 40 "$work/$name.log" >&2
+    echo "run-briefly: $name failed; the input is in $build/fuzz/artifacts/" >&2
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units' "$work/$name.log" || true
+  fi
+}
+
 for name in scan_number_fuzzer reply_fields_fuzzer line_editor_fuzzer; do
   fuzzer="$build/fuzz/$name"
   if [ ! -x "$fuzzer" ]; then
@@ -31,14 +46,14 @@ for name in scan_number_fuzzer reply_fields_fuzzer line_editor_fuzzer; do
       printf '%s' "$seed" >"$corpus/seed$i"
     fi
   done <"$here/seeds.txt"
-  echo "run-briefly: $name for ${seconds}s"
-  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$build/fuzz/artifacts/$name-" -print_final_stats=1 "$corpus" >"$work/$name.log" 2>&1; then
-    tail -n 40 "$work/$name.log" >&2
-    echo "run-briefly: $name failed; the input is in $build/fuzz/artifacts/" >&2
-    status=1
-  else
-    grep -E '^stat::number_of_executed_units' "$work/$name.log" || true
-  fi
+  run_one "$name" "$fuzzer" "$corpus"
+done
+
+# Fuzzers built beside other tests, run from an empty corpus.
+for fuzzer in "$build"/tests/terminal/key_decoder_fuzzer; do
+  [ -x "$fuzzer" ] || continue
+  name="$(basename "$fuzzer")"
+  mkdir -p "$work/$name" "$build/fuzz/artifacts"
+  run_one "$name" "$fuzzer" "$work/$name"
 done
 exit "$status"
