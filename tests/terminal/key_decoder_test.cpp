@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct DecodeCase {
   std::string bytes;
   std::vector<KeyEvent> expected;
 };
+
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 KeyEvent ctrl_byte(std::uint8_t b) { return KeyEvent{b, Key::none, false, true, false}; }
 KeyEvent alt_char(char c) { return KeyEvent{static_cast<std::uint8_t>(c), Key::none, false, false, true}; }
