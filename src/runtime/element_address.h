@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 
@@ -19,7 +20,10 @@ struct ArrayDescriptor {
         element_size(element_size_),
         element_count(element_count_),
         lower_bound(lower_bound_),
-        reachable_count(data_ != nullptr && dimensions_ == 1 ? element_count_ : 0) {}
+        reachable_count(data_ != nullptr && dimensions_ == 1 ? element_count_ : 0),
+        counter_reach(reachable_count < 32768 - std::int32_t{lower_bound_}
+                          ? reachable_count
+                          : static_cast<std::uint16_t>(32768 - std::int32_t{lower_bound_})) {}
 
   Real* const data = nullptr;  // nullptr: the array has no storage
   const std::uint16_t dimensions = 1;
@@ -30,6 +34,10 @@ struct ArrayDescriptor {
   // single subscript can reach. 0 when the array has no storage or another
   // dimension count, so that every access through it faults.
   const std::uint16_t reachable_count = 0;
+  // The part of those a 16-bit subscript can name (from the lower bound up
+  // to 32767): a rounded counter that lands in it passes both the integer
+  // conversion and the bounds test.
+  const std::uint16_t counter_reach = 0;
 };
 
 // The bounds-tested element: a wrong number of subscripts, a subscript
@@ -43,6 +51,32 @@ inline Real& element_address(const ArrayDescriptor& array, std::int16_t subscrip
   const std::int32_t offset = std::int32_t{subscript} - array.lower_bound;
   if (static_cast<std::uint32_t>(offset) >= array.reachable_count) [[unlikely]] {
     raise_runtime_error(error::SUBSCRIPT_OUT_OF_RANGE);
+  }
+  return array.data[offset];
+}
+
+namespace element_access {
+// The faulting side of the Real-subscript form: the conversion, then the
+// bounds test, each with its own fault.
+[[gnu::noinline, gnu::cold]] inline Real& by_converted_counter(const ArrayDescriptor& array,
+                                                               Real counter) {
+  return element_address(array, real_to_integer(counter));
+}
+}  // namespace element_access
+
+// element_address(array, real_to_integer(counter)), the access with a loop
+// counter as its subscript, tested once: the counter rounded to the nearest
+// integer (as a 64-bit value; -2^63 for one beyond that range) lands in
+// [lower bound, lower bound + counter_reach) exactly when it is a 16-bit
+// integer and inside the bounds, and then the element is the same. Any
+// other counter takes the two tests in their order, which fault.
+template <std::same_as<Real> R>
+Real& element_address(const ArrayDescriptor& array, R counter) {
+  const std::uint64_t offset =
+      static_cast<std::uint64_t>(integer_conversion::nearest_integer(counter)) -
+      static_cast<std::uint64_t>(std::int64_t{array.lower_bound});
+  if (offset >= array.counter_reach) [[unlikely]] {
+    return element_access::by_converted_counter(array, counter);
   }
   return array.data[offset];
 }

@@ -4,6 +4,7 @@
 // goes through memory, and reloading an 80-bit store stalls some units for
 // longer than the whole operation.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "runtime/real.h"
@@ -16,15 +17,33 @@ namespace store_rule {
 inline constexpr long double OVERFLOW_THRESHOLD = 0x1p128L - 0x1p103L;
 static_assert(OVERFLOW_THRESHOLD ==
               (static_cast<long double>(std::numeric_limits<Real>::max()) + 0x1p128L) / 2);
+// The exponent field of a Real's bit pattern: all ones for an infinity or
+// a NaN.
+inline constexpr std::uint32_t SINGLE_EXPONENT_FIELD = 0x7F800000u;
 }  // namespace store_rule
 
 inline Real round_to_real(ExtendedReal x) {
   const long double value = x.bits();
-  // Written so that a NaN, which no operation of the model produces, would
-  // fault as an invalid operation rather than be stored.
+#if defined(__x86_64__) || defined(__i386__)
+  // Under round-to-nearest (the unit's mode), a value of magnitude below
+  // OVERFLOW_THRESHOLD rounds to a finite Real and one at or beyond it to an
+  // infinity; a NaN, which no operation of the model produces, stays a NaN.
+  // So the test is on the exponent field of the rounded value: all ones is
+  // the fault. The probe is a copy (fsts leaves the value on the stack), so
+  // the store proper below does not wait for the test, and nothing reaches
+  // the destination when it fails.
+  std::uint32_t probe;
+  asm("fsts %0" : "=m"(probe) : "t"(value));
+  if ((probe & store_rule::SINGLE_EXPONENT_FIELD) == store_rule::SINGLE_EXPONENT_FIELD) [[unlikely]] {
+    raise_runtime_error(error::OVERFLOW);
+  }
+#else
+  // Written so that a NaN would fault as an invalid operation rather than
+  // be stored.
   if (!(std::fabs(value) < store_rule::OVERFLOW_THRESHOLD)) [[unlikely]] {
     raise_runtime_error(error::OVERFLOW);
   }
+#endif
   // One conversion rounds once, to nearest even, subnormals included (the
   // x87 store to single precision).
   return static_cast<Real>(value);

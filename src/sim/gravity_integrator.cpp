@@ -6,9 +6,6 @@
 namespace vortanex {
 namespace {
 
-// A subscript from a Real loop counter.
-std::int16_t subscript(Real counter) { return real_to_integer(counter); }
-
 bool passed_limit(Real counter, Real limit) {
   return compare_reals(counter, limit) == Ordering::greater;
 }
@@ -20,19 +17,24 @@ void add_rate_times_dt(Real& value, Real rate, Real dt) {
   value = round_to_real(ExtendedReal(rate) * dt + value);
 }
 
-}  // namespace
-
-void compute_separation(Process& process) {
+// The two subroutines' bodies, written once and inlined into the step as
+// well as into their own entry points: a call would spill the unit's stack
+// and reload every working variable around it, once per pair.
+[[gnu::always_inline]] inline void separation_body(Process& process) {
   ProgramState& p = process.program;
   IntegratorWork& w = p.integrator;
   const StarArrays& a = p.arrays;
 
   begin_line(process, Statement::separation_dx);
-  w.dx = round_to_real(ExtendedReal(element_address(a.x, subscript(w.j))) -
-                       element_address(a.x, subscript(w.i)));
+  {
+    const Real& x_j = element_address(a.x, w.j);  // the written order: j's element first
+    w.dx = round_to_real(ExtendedReal(x_j) - element_address(a.x, w.i));
+  }
   begin_line(process, Statement::separation_dy);
-  w.dy = round_to_real(ExtendedReal(element_address(a.y, subscript(w.j))) -
-                       element_address(a.y, subscript(w.i)));
+  {
+    const Real& y_j = element_address(a.y, w.j);  // the written order: j's element first
+    w.dy = round_to_real(ExtendedReal(y_j) - element_address(a.y, w.i));
+  }
   begin_line(process, Statement::separation_r);
   w.r = round_to_real(square_root(ExtendedReal(w.dx) * w.dx + ExtendedReal(w.dy) * w.dy));
   begin_line(process, Statement::separation_test);
@@ -41,27 +43,33 @@ void compute_separation(Process& process) {
   return_from_subroutine(process);
 }
 
-void accumulate_acceleration(Process& process) {
+[[gnu::always_inline]] inline void acceleration_body(Process& process) {
   ProgramState& p = process.program;
   IntegratorWork& w = p.integrator;
   const StarArrays& a = p.arrays;
 
   begin_line(process, Statement::acceleration_accel);
-  w.accel = round_to_real(ExtendedReal(element_address(a.m, subscript(w.j))) /
+  w.accel = round_to_real(ExtendedReal(element_address(a.m, w.j)) /
                           (ExtendedReal(w.r) * w.r) * GRAVITY_CONSTANT);
   begin_line(process, Statement::acceleration_ax);
   {
-    Real& ax = element_address(a.ax, subscript(w.i));
+    Real& ax = element_address(a.ax, w.i);
     ax = round_to_real(ExtendedReal(w.dx) / w.r * w.accel + ax);
   }
   begin_line(process, Statement::acceleration_ay);
   {
-    Real& ay = element_address(a.ay, subscript(w.i));
+    Real& ay = element_address(a.ay, w.i);
     ay = round_to_real(ExtendedReal(w.dy) / w.r * w.accel + ay);
   }
   begin_line(process, Statement::acceleration_return);
   return_from_subroutine(process);
 }
+
+}  // namespace
+
+void compute_separation(Process& process) { separation_body(process); }
+
+void accumulate_acceleration(Process& process) { acceleration_body(process); }
 
 void advance_step(Process& process) {
   ProgramState& p = process.program;
@@ -81,11 +89,11 @@ void advance_step(Process& process) {
     while (!passed_limit(w.j, j_limit)) {
       begin_line(process, Statement::separation_call);
       call_subroutine(process, position_of(Statement::acceleration_test_call));
-      compute_separation(process);
+      separation_body(process);
       begin_line(process, Statement::acceleration_test_call);
       if (compare_reals(w.coincident, Real{1}) != Ordering::equal) {
         call_subroutine(process, position_of(Statement::clear_coincident));
-        accumulate_acceleration(process);
+        acceleration_body(process);
       }
       begin_line(process, Statement::clear_coincident);
       w.coincident = Real{0};
@@ -94,12 +102,12 @@ void advance_step(Process& process) {
     }
     begin_line(process, Statement::update_vx);
     {
-      const std::int16_t i = subscript(w.i);
+      const std::int16_t i = real_to_integer(w.i);
       add_rate_times_dt(element_address(a.vx, i), element_address(a.ax, i), dt);
     }
     begin_line(process, Statement::update_vy);
     {
-      const std::int16_t i = subscript(w.i);
+      const std::int16_t i = real_to_integer(w.i);
       add_rate_times_dt(element_address(a.vy, i), element_address(a.ay, i), dt);
     }
     begin_line(process, Statement::velocity_loop_next);
@@ -113,18 +121,18 @@ void advance_step(Process& process) {
   while (!passed_limit(w.i, position_limit)) {
     begin_line(process, Statement::update_x);
     {
-      const std::int16_t i = subscript(w.i);
+      const std::int16_t i = real_to_integer(w.i);
       add_rate_times_dt(element_address(a.x, i), element_address(a.vx, i), dt);
     }
     begin_line(process, Statement::clear_ax);
-    element_address(a.ax, subscript(w.i)) = Real{0};
+    element_address(a.ax, w.i) = Real{0};
     begin_line(process, Statement::update_y);
     {
-      const std::int16_t i = subscript(w.i);
+      const std::int16_t i = real_to_integer(w.i);
       add_rate_times_dt(element_address(a.y, i), element_address(a.vy, i), dt);
     }
     begin_line(process, Statement::clear_ay);
-    element_address(a.ay, subscript(w.i)) = Real{0};
+    element_address(a.ay, w.i) = Real{0};
     begin_line(process, Statement::position_loop_next);
     w.i = next_count(w.i);
   }
