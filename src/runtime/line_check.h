@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <optional>
 
 #include "platform/key_event.h"
@@ -18,10 +20,37 @@ void service_machine(Process& process);
 // redraw now and then, and acts on the special-key requests. When nothing
 // is pending this is a store, a countdown and one load. (The break flag is
 // never set at a line start: the poll that sets it acts on it at once.)
+namespace line_start {
+// The statement number stored with its value in the instruction (the
+// compiler would first move it to a register).
+inline void record_statement(CodePosition& current, CodePosition position) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm("movw %w1, %0" : "=m"(current) : "ri"(position));
+#else
+  current = position;
+#endif
+}
+
+// The relaxed load of the pending flag, compared in place. Volatile: it is
+// read anew at every line start, whatever the compiler can see between two
+// of them (the keyboard filter sets it from outside).
+inline bool event_pending(const std::atomic<std::uint8_t>& flag) {
+#if defined(__x86_64__) || defined(__i386__)
+  static_assert(sizeof(std::atomic<std::uint8_t>) == 1 &&
+                std::atomic<std::uint8_t>::is_always_lock_free);
+  bool pending;
+  asm volatile("cmpb $0, %1" : "=@ccne"(pending) : "m"(flag));
+  return pending;
+#else
+  return flag.load(std::memory_order_relaxed) != 0;
+#endif
+}
+}  // namespace line_start
+
 inline void begin_line(Process& process, Statement statement) {
-  process.run.current_statement = position_of(statement);
+  line_start::record_statement(process.run.current_statement, position_of(statement));
   if (--process.machine.lines_until_service == 0) [[unlikely]] service_machine(process);
-  if (process.special_keys.event_pending.load(std::memory_order_relaxed) != 0) [[unlikely]] {
+  if (line_start::event_pending(process.special_keys.event_pending)) [[unlikely]] {
     poll_special_keys(process);
   }
 }

@@ -19,10 +19,24 @@ struct SubroutineState {
 // Enters a subroutine: with SUBROUTINE_DEPTH_LIMIT calls already pending,
 // "Out of stack space". `return_position` is the statement after the call;
 // `call_position` the call's own.
-inline void call_subroutine(SubroutineState& s, CodePosition call_position,
+namespace subroutine_faults {
+// Out of line, and given the position where it is kept: the calls stay
+// short and read it only when they fault.
+[[noreturn, gnu::cold, gnu::noinline]] inline void out_of_stack_space(
+    const CodePosition& call_position) {
+  raise_runtime_error(message::OUT_OF_STACK_SPACE, call_position);
+}
+[[noreturn, gnu::cold, gnu::noinline]] inline void return_without_gosub(
+    SubroutineState& s, const CodePosition& return_statement) {
+  s.nesting = 0;
+  raise_runtime_error(error::RETURN_WITHOUT_GOSUB, return_statement);
+}
+}  // namespace subroutine_faults
+
+inline void call_subroutine(SubroutineState& s, const CodePosition& call_position,
                             CodePosition return_position) {
   if (s.nesting >= SUBROUTINE_DEPTH_LIMIT) [[unlikely]] {
-    raise_runtime_error(message::OUT_OF_STACK_SPACE, call_position);
+    subroutine_faults::out_of_stack_space(call_position);
   }
   s.return_positions[static_cast<std::size_t>(s.nesting)] = return_position;
   ++s.nesting;
@@ -30,12 +44,10 @@ inline void call_subroutine(SubroutineState& s, CodePosition call_position,
 
 // Leaves it: without a pending call, "RETURN without GOSUB". Gives the kept
 // return position.
-inline CodePosition return_from_subroutine(SubroutineState& s, CodePosition return_statement) {
+inline CodePosition return_from_subroutine(SubroutineState& s,
+                                           const CodePosition& return_statement) {
   --s.nesting;
-  if (s.nesting < 0) [[unlikely]] {
-    s.nesting = 0;
-    raise_runtime_error(error::RETURN_WITHOUT_GOSUB, return_statement);
-  }
+  if (s.nesting < 0) [[unlikely]] subroutine_faults::return_without_gosub(s, return_statement);
   return s.return_positions[static_cast<std::size_t>(s.nesting)];
 }
 
