@@ -95,3 +95,40 @@ TEST(ElementAddress, DescriptorFaults) {
 
 }  // namespace
 }  // namespace vortanex
+
+namespace vortanex {
+namespace {
+
+// The loop-counter form of the access (conversion and bounds test folded
+// into one comparison) selects the same element, or raises the same fault,
+// as the two steps it stands for, on arrays whose bounds reach the edges of
+// the 16-bit range.
+TEST(ElementAddress, CounterFormAgreesWithConversionThenBoundsTest) {
+  std::array<Real, 40> storage{};
+  const ArrayDescriptor arrays[] = {
+      {storage.data(), 1, sizeof(Real), 15, 1},
+      {storage.data(), 1, sizeof(Real), 15, 32760},   // bounds run past 32767
+      {storage.data(), 1, sizeof(Real), 40, -32768},  // starts at the lowest subscript
+      {storage.data(), 1, sizeof(Real), 15, 0},
+      {nullptr, 1, sizeof(Real), 15, 1},              // no storage
+      {storage.data(), 2, sizeof(Real), 15, 1},       // two dimensions
+  };
+  const Real counters[] = {0.0f,     0.5f,     1.0f,     1.5f,     14.5f,    15.0f,    15.5f,
+                           16.0f,    -0.5f,    -1.0f,    32759.5f, 32760.0f, 32766.5f, 32767.0f,
+                           32767.5f, 32768.0f, 40000.0f, -32768.0f, -32768.5f, -32767.5f,
+                           -32730.0f, -32729.0f, 1e10f, -1e10f, 3e38f};
+  for (const ArrayDescriptor& array : arrays) {
+    for (const Real counter : counters) {
+      Real* folded = nullptr;
+      Real* stepwise = nullptr;
+      const auto folded_fault = fault_of([&] { folded = &element_address(array, counter); });
+      const auto stepwise_fault =
+          fault_of([&] { stepwise = &element_address(array, real_to_integer(counter)); });
+      EXPECT_EQ(folded_fault, stepwise_fault) << counter << " lower bound " << array.lower_bound;
+      EXPECT_EQ(folded, stepwise) << counter << " lower bound " << array.lower_bound;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vortanex
