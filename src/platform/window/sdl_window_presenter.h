@@ -61,6 +61,8 @@ class WindowPresenter : public Presenter {
   void redraw_if_due(const ScreenMemory& screen, bool waiting, std::chrono::steady_clock::time_point now);
   void draw(const ScreenMemory& screen, BlinkPhase phase, std::chrono::steady_clock::time_point now);
   void close_window(Machine& machine);
+  // Before the window goes: stopping text input speaks of that window.
+  void stop_text_input();
   void save_screen(const ScreenMemory& screen);
   BlinkPhase phase_at(std::chrono::steady_clock::time_point now) const;
 

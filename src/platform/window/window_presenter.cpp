@@ -63,6 +63,7 @@ WindowPresenter::WindowPresenter(const WindowOptions& options)
 }
 
 WindowPresenter::~WindowPresenter() {
+  stop_text_input();
   canvas_.reset();
   bell_.close();
 }
@@ -110,10 +111,15 @@ void WindowPresenter::bell(Machine&) {
 }
 
 void WindowPresenter::give_back(Machine&) {
-  canvas_.reset();
+  // Text input is stopped while its window still exists: stopping it talks
+  // to the input method about that window, and an X error about a window
+  // already gone would end the process.
+  stop_text_input();
+  // The sound device goes before the window: its thread may wake the event
+  // loop through the window, which must still exist then.
   bell_.finish_playing();
   bell_.close();
-  if (video_) SDL_StopTextInput();
+  canvas_.reset();
   video_.reset();
 }
 
@@ -151,9 +157,14 @@ void WindowPresenter::act_on(const WindowInput& input, Machine& machine) {
   }
 }
 
+void WindowPresenter::stop_text_input() {
+  if (video_ && canvas_ && SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
 void WindowPresenter::close_window(Machine& machine) {
   if (closed_) return;
   closed_ = true;
+  stop_text_input();
   canvas_.reset();
   machine.keyboard.deliver(BREAK_KEY);
 }
