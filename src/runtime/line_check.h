@@ -5,7 +5,7 @@
 
 #include "platform/key_event.h"
 #include "runtime/process.h"
-#include "runtime/special_keys.h"
+#include "runtime/keyboard_filter.h"
 #include "runtime/subroutines.h"
 #include "sim/program_lines.h"
 

@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "runtime/floating_point.h"
 #include "runtime/run_state.h"
-#include "runtime/special_keys.h"
+#include "runtime/keyboard_filter.h"
 #include "runtime/subroutines.h"
 #include "sim/program_state.h"
 

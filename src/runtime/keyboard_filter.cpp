@@ -1,4 +1,4 @@
-#include "runtime/special_keys.h"
+#include "runtime/keyboard_filter.h"
 
 #include <chrono>
 
