@@ -9,7 +9,7 @@
 #include "console/text_console.h"
 #include "runtime/line_check.h"
 #include "runtime/process.h"
-#include "runtime/special_keys.h"
+#include "runtime/keyboard_filter.h"
 
 namespace vortanex {
 namespace {
