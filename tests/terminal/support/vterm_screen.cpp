@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include "platform/terminal/escape_writer.h"
+
 namespace vortanex::testing {
 namespace {
 
@@ -22,19 +24,6 @@ int colour_index(const VTermColor& c) { return VTERM_COLOR_IS_INDEXED(&c) ? c.in
 std::uint32_t colour_rgb(const VTermColor& c) {
   if (!VTERM_COLOR_IS_RGB(&c) || VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return 0;
   return (std::uint32_t{c.rgb.red} << 16) | (std::uint32_t{c.rgb.green} << 8) | c.rgb.blue;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -78,7 +67,7 @@ CellView VTermScreenModel::cell(int row, int column) const {
 std::string VTermScreenModel::row_text(int row) const {
   std::string text;
   for (int c = 0; c < columns_; ++c) {
-    for (char32_t ch : cell(row, c).text) append_utf8(text, ch);
+    for (char32_t ch : cell(row, c).text) escape::append_utf8(text, ch);
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
