@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/line_input.h"
-#include "console/number_scan.h"
+#include "numeric/number_scan.h"
 #include "console/reply_fields.h"
 #include "runtime/process.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/reply_fields.h"
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/message_table.h"
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 namespace {

@@ -15,9 +15,9 @@
 #include <random>
 #include <string>
 
-#include "console/number_scan.h"
-#include "console/power_of_ten_table.h"
-#include "runtime/runtime_error.h"
+#include "numeric/number_scan.h"
+#include "numeric/power_of_ten_table.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "console/number_scan.h"
-#include "runtime/runtime_error.h"
+#include "numeric/number_scan.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 namespace {

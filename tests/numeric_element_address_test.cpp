@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "runtime/element_address.h"
-#include "runtime/real.h"
+#include "numeric/element_address.h"
+#include "numeric/real.h"
 #include "sim/star_table.h"
 
 namespace vortanex {

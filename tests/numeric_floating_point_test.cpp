@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/floating_point.h"
+#include "numeric/floating_point.h"
 #include "support/test_process.h"
 
 namespace vortanex {
@@ -40,7 +40,7 @@ TEST(InitFloatingPoint, No87WritesItsValueAndRequestsSoftwareArithmetic) {
   for (const No87Case& c : cases) {
     testing::TestProcess p;
     p->machine.environment.entries = c.environment;
-    EXPECT_TRUE(init_floating_point(*p)) << c.what;
+    EXPECT_TRUE(init_floating_point(p->numeric, p->machine)) << c.what;
     EXPECT_EQ(p.stdout_bytes, c.written) << c.what;
     EXPECT_EQ(p->numeric.software_requested, c.software_requested) << c.what;
     // The software arithmetic is not there yet: the unit does the work.
@@ -68,7 +68,7 @@ TEST(ResetFloatingPoint, RestoresSixtyFourBitPrecisionAndRoundToNearest) {
   testing::TestProcess p;
   load_control_word(0x0E7F);  // 53-bit precision, round toward zero
   ASSERT_EQ(last_bit_after_adding_to_one(), 0.0L);
-  reset_floating_point(*p);
+  reset_floating_point(p->numeric);
   EXPECT_EQ(stored_control_word() & PRECISION_AND_ROUNDING_FIELDS,
             FP_CONTROL_WORD & PRECISION_AND_ROUNDING_FIELDS);
   EXPECT_EQ(stored_control_word(), HARDWARE_CONTROL_WORD);
@@ -78,9 +78,9 @@ TEST(ResetFloatingPoint, RestoresSixtyFourBitPrecisionAndRoundToNearest) {
 TEST(InitFloatingPoint, LoadsTheControlWordAndShutdownEnds) {
   testing::TestProcess p;
   load_control_word(0x027F);  // 53-bit precision
-  ASSERT_TRUE(init_floating_point(*p));
+  ASSERT_TRUE(init_floating_point(p->numeric, p->machine));
   EXPECT_EQ(stored_control_word(), HARDWARE_CONTROL_WORD);
-  shutdown_floating_point(*p);
+  shutdown_floating_point(p->numeric);
   EXPECT_FALSE(p->numeric.initialised);
 }
 #endif

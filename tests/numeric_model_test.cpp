@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <random>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 #include "support/mpfr_oracle.h"
 
 namespace vortanex {

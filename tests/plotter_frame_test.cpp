@@ -9,7 +9,7 @@
 
 #include "console/screen_modes.h"
 #include "console/text_console.h"
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 #include "runtime/line_check.h"
 #include "sim/orbit_plotter.h"
 #include "sim/program_lines.h"

@@ -7,7 +7,7 @@
 
 #include "console/reply_fields.h"
 #include "line_input_script.h"
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 namespace {

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/text.h"
+#include "numeric/text.h"
 #include "platform/screen_memory.h"
 
 namespace vortanex {

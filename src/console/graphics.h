@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

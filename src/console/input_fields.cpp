@@ -6,7 +6,7 @@
 #include "console/text_console.h"
 #include "runtime/message_table.h"
 #include "runtime/process.h"
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 namespace {

@@ -2,7 +2,7 @@
 // The reply editor: shows the reply from where the cursor stands, takes
 // keys (or bytes of a redirected standard input) until Enter, and returns
 // the reply.
-#include "console/text.h"
+#include "numeric/text.h"
 
 namespace vortanex {
 

@@ -3,8 +3,8 @@
 #include <variant>
 #include <vector>
 
-#include "console/text.h"
-#include "runtime/real.h"
+#include "numeric/text.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

@@ -3,7 +3,7 @@
 #include <tuple>
 #include <utility>
 
-#include "console/number_scan.h"
+#include "numeric/number_scan.h"
 
 namespace vortanex {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/text.h"
+#include "numeric/text.h"
 
 namespace vortanex {
 

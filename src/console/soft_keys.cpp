@@ -3,7 +3,7 @@
 #include "console/line_input.h"
 #include "console/text_console.h"
 #include "runtime/process.h"
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 namespace {

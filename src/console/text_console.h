@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console_state.h"
-#include "console/text.h"
+#include "numeric/text.h"
 
 namespace vortanex {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "console/text.h"
-#include "runtime/real.h"
+#include "numeric/text.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

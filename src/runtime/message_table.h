@@ -2,7 +2,7 @@
 #include <span>
 #include <string_view>
 
-#include "runtime/message_number.h"
+#include "numeric/message_number.h"
 
 namespace vortanex {
 

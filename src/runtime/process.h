@@ -6,7 +6,7 @@
 #include "console/console_state.h"
 #include "console/graphics_state.h"
 #include "platform/machine.h"
-#include "runtime/floating_point.h"
+#include "numeric/floating_point.h"
 #include "runtime/run_state.h"
 #include "runtime/keyboard_filter.h"
 #include "runtime/subroutines.h"

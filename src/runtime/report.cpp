@@ -2,7 +2,7 @@
 #include <string>
 
 #include "console/text_console.h"
-#include "runtime/floating_point.h"
+#include "numeric/floating_point.h"
 #include "runtime/message_table.h"
 #include "runtime/process.h"
 #include "runtime/termination.h"
@@ -68,7 +68,7 @@ std::optional<int> find_line_number(CodePosition failing_statement,
 void report_runtime_error(Process& process, const RuntimeError& error) {
   const MessageNumber number = error.number;
   process.run.current_message = number;
-  reset_floating_point(process);
+  reset_floating_point(process.numeric);
   direct_line_end(process);
   direct_console_output(process, message_text(number));
   if (number < FIRST_WITHOUT_LOCATION) {

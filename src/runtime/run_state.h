@@ -3,8 +3,8 @@
 
 #include "platform/screen_memory.h"
 #include "runtime/break_checking.h"
-#include "runtime/message_number.h"
-#include "runtime/runtime_error.h"
+#include "numeric/message_number.h"
+#include "numeric/runtime_error.h"
 #include "runtime/terminating_signals.h"
 
 namespace vortanex {

@@ -2,7 +2,7 @@
 
 #include "console/text_console.h"
 #include "runtime/break_checking.h"
-#include "runtime/floating_point.h"
+#include "numeric/floating_point.h"
 #include "runtime/message_table.h"
 #include "runtime/process.h"
 #include "runtime/termination.h"
@@ -30,8 +30,8 @@ constexpr int LOWEST_LAYER_EXIT_CODE = 255;
 // system version to check and no memory to arrange (the program's
 // variables are zero by construction), so none of those steps can fail.
 void start_up(Process& process) {
-  reset_floating_point(process);
-  if (!init_floating_point(process)) lowest_layer_report(process);
+  reset_floating_point(process.numeric);
+  if (!init_floating_point(process.numeric, process.machine)) lowest_layer_report(process);
   take_over_terminating_signals(process);
   console_startup(process);
   process.run.output_not_console = !process.machine.streams.output_is_console;

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/message_number.h"
-#include "runtime/runtime_error.h"
+#include "numeric/message_number.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 

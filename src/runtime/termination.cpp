@@ -5,7 +5,7 @@
 
 #include "console/text_console.h"
 #include "runtime/break_checking.h"
-#include "runtime/floating_point.h"
+#include "numeric/floating_point.h"
 #include "runtime/message_table.h"
 #include "runtime/process.h"
 #include "runtime/terminating_signals.h"
@@ -73,7 +73,7 @@ void terminate_program(Process& process, int exit_code) {
     give_back_break_checking(process);
   }
   give_back_terminating_signals(process);
-  shutdown_floating_point(process);
+  shutdown_floating_point(process.numeric);
   if (machine.presenter) machine.presenter->give_back(machine);
   release_terminating_signals(process);
   throw ProcessEnd{exit_code & 0xFF};

@@ -3,8 +3,8 @@
 #include <optional>
 #include <span>
 
-#include "runtime/message_number.h"
-#include "runtime/runtime_error.h"
+#include "numeric/message_number.h"
+#include "numeric/runtime_error.h"
 #include "sim/program_lines.h"
 
 namespace vortanex {

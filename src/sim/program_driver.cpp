@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "console/line_input.h"
-#include "console/number_scan.h"
+#include "numeric/number_scan.h"
 #include "console/screen_modes.h"
 #include "console/text_console.h"
 #include "console/text_helpers.h"

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "console/text.h"
-#include "runtime/real.h"
+#include "numeric/text.h"
+#include "numeric/real.h"
 #include "sim/star_table.h"
 
 namespace vortanex {

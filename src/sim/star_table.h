@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
 
-#include "runtime/element_address.h"
-#include "runtime/real.h"
+#include "numeric/element_address.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "runtime/process.h"
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 #include "sim/gravity_integrator.h"
 
 namespace vortanex::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 #include "sim/program_lines.h"
 #include "support/test_process.h"
 

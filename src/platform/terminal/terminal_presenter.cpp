@@ -10,7 +10,7 @@
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal/terminal_session.h"
-#include "runtime/message_number.h"
+#include "numeric/message_number.h"
 #include "runtime/message_table.h"
 
 namespace vortanex {

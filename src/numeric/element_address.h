@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

@@ -1,4 +1,4 @@
-#include "console/power_of_ten_table.h"
+#include "numeric/power_of_ten_table.h"
 
 #include <cstddef>
 #include <cstdint>

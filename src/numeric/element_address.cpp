@@ -1,4 +1,4 @@
-#include "runtime/element_address.h"
+#include "numeric/element_address.h"
 
 namespace vortanex {
 

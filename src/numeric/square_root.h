@@ -3,7 +3,7 @@
 // in round_to_real.h.
 #include <cmath>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

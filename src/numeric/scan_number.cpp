@@ -1,9 +1,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/number_scan.h"
-#include "console/power_of_ten_table.h"
-#include "runtime/real.h"
+#include "numeric/number_scan.h"
+#include "numeric/power_of_ten_table.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 namespace {

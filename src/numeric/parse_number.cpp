@@ -1,5 +1,5 @@
-#include "console/number_scan.h"
-#include "console/text.h"
+#include "numeric/number_scan.h"
+#include "numeric/text.h"
 
 namespace vortanex {
 

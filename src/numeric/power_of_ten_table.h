@@ -5,7 +5,7 @@
 // reciprocals. A decimal exponent below 512 is applied as its octal digits.
 #include <array>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

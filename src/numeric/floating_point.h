@@ -3,7 +3,7 @@
 
 namespace vortanex {
 
-struct Process;
+struct Machine;
 
 // x87 control word of the whole run: invalid operation, zero divide and
 // overflow unmasked; denormal, underflow and precision masked; 64-bit
@@ -34,10 +34,10 @@ inline constexpr std::string_view NO87_PREFIX = "NO87=";
 // Scans the environment for NO87 (writing its message), selects the
 // arithmetic and loads the control word. Returns false when the numeric
 // start-up fails: the unit does not round to a 64-bit significand.
-bool init_floating_point(Process& process);
+bool init_floating_point(NumericState& numeric, Machine& machine);
 // Discards pending intermediates, clears the flags, loads the control word.
-void reset_floating_point(Process& process);
+void reset_floating_point(NumericState& numeric);
 // The very end of the run.
-void shutdown_floating_point(Process& process);
+void shutdown_floating_point(NumericState& numeric);
 
 }  // namespace vortanex

@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

@@ -3,7 +3,7 @@
 // round_to_real.h.
 #include <concepts>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

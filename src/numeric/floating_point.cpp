@@ -1,11 +1,11 @@
-#include "runtime/floating_point.h"
+#include "numeric/floating_point.h"
 
 #include <cfenv>
 #include <limits>
 #include <string>
 #include <string_view>
 
-#include "runtime/process.h"
+#include "platform/machine.h"
 
 namespace vortanex {
 namespace {
@@ -40,16 +40,15 @@ std::string_view no87_message(std::string_view value) {
 
 }  // namespace
 
-bool init_floating_point(Process& process) {
-  NumericState& numeric = process.numeric;
+bool init_floating_point(NumericState& numeric, Machine& machine) {
   numeric.software_requested = false;
-  for (const std::string& entry : process.machine.environment.entries) {
+  for (const std::string& entry : machine.environment.entries) {
     const std::string_view text = entry;
     if (!text.starts_with(NO87_PREFIX)) continue;
     const std::string_view message = no87_message(text.substr(NO87_PREFIX.size()));
     if (!message.empty()) {
-      process.machine.streams.write(message);
-      process.machine.streams.write("\r\n");
+      machine.streams.write(message);
+      machine.streams.write("\r\n");
     }
     numeric.software_requested = true;
     break;
@@ -57,23 +56,23 @@ bool init_floating_point(Process& process) {
   // The software arithmetic is not built yet: a request for it keeps only
   // its message, and the unit does the work either way.
   numeric.arithmetic = Arithmetic::hardware;
-  reset_floating_point(process);
+  reset_floating_point(numeric);
   if (!unit_has_extended_precision()) return false;
   numeric.initialised = true;
   return true;
 }
 
-void reset_floating_point(Process& process) {
+void reset_floating_point(NumericState& numeric) {
   // Intermediates live only inside one expression, so none is pending here.
   std::feclearexcept(FE_ALL_EXCEPT);
   std::fesetround(FE_TONEAREST);
   load_control_word(HARDWARE_CONTROL_WORD);
-  (void)process;
+  (void)numeric;
 }
 
-void shutdown_floating_point(Process& process) {
+void shutdown_floating_point(NumericState& numeric) {
   std::feclearexcept(FE_ALL_EXCEPT);
-  process.numeric.initialised = false;
+  numeric.initialised = false;
 }
 
 }  // namespace vortanex

@@ -1,4 +1,4 @@
-#include "runtime/runtime_error.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 

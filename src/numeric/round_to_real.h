@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "runtime/real.h"
+#include "numeric/real.h"
 
 namespace vortanex {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "runtime/message_number.h"
-#include "runtime/runtime_error.h"
+#include "numeric/message_number.h"
+#include "numeric/runtime_error.h"
 
 namespace vortanex {
 
@@ -71,7 +71,7 @@ class ExtendedReal {
 
 // The operations on ExtendedReal, one file each, all inline (see
 // round_to_real.h for why).
-#include "runtime/compare_reals.h"    // IWYU pragma: export
-#include "runtime/real_to_integer.h"  // IWYU pragma: export
-#include "runtime/round_to_real.h"    // IWYU pragma: export
-#include "runtime/square_root.h"      // IWYU pragma: export
+#include "numeric/compare_reals.h"    // IWYU pragma: export
+#include "numeric/real_to_integer.h"  // IWYU pragma: export
+#include "numeric/round_to_real.h"    // IWYU pragma: export
+#include "numeric/square_root.h"      // IWYU pragma: export

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "runtime/message_number.h"
+#include "numeric/message_number.h"
 
 namespace vortanex {
 
