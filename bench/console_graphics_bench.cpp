@@ -9,7 +9,7 @@
 #include "console/graphics.h"
 #include "console/screen_modes.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "app/process.h"
 
 namespace vortanex {
 namespace {

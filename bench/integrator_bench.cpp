@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "platform/headless_presenter.h"
-#include "runtime/process.h"
+#include "app/process.h"
 #include "sim/gravity_integrator.h"
 
 namespace vortanex {
@@ -64,7 +64,7 @@ void BM_advance_step(benchmark::State& state) {
   process->program.run.dt = TIME_STEP;
   int steps = 0;
   for (auto _ : state) {
-    advance_step(*process);
+    advance_step(*process, process->program);
     if (++steps == STEPS_BEFORE_RESTART) {
       load(process->program.stars, bodies);
       steps = 0;

@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/headless_presenter.h"
+#include "app/process.h"
 #include "runtime/line_check.h"
+#include "sim/program_lines.h"
 
 namespace vortanex {
 namespace {

@@ -11,7 +11,7 @@
 #include "console/line_input.h"
 #include "numeric/number_scan.h"
 #include "console/reply_fields.h"
-#include "runtime/process.h"
+#include "app/process.h"
 
 namespace vortanex {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/headless_presenter.h"
 #include "platform/standard_streams.h"
-#include "runtime/process.h"
+#include "app/process.h"
 #include "runtime/startup.h"
 #include "runtime/line_check.h"
 #include "sim/gravity_integrator.h"
@@ -99,7 +99,7 @@ void BM_plot_frame(benchmark::State& state) {
   inside_started_process([&state](Process& p) {
     for (auto _ : state) {
       call_subroutine(p, 0);
-      plot_frame(p);
+      plot_frame(p, p.program);
       benchmark::DoNotOptimize(p.machine.screen.pixels[0]);
     }
   });
@@ -111,7 +111,7 @@ BENCHMARK(BM_plot_frame);
 void BM_step_in_started_process(benchmark::State& state) {
   inside_started_process([&state](Process& p) {
     for (auto _ : state) {
-      advance_step(p);
+      advance_step(p, p.program);
       benchmark::DoNotOptimize(p.program.stars.x[0]);
     }
   });

@@ -10,7 +10,7 @@
 
 #include "console/line_editor.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "app/process.h"
 
 namespace {
 

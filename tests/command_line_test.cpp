@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "app/command_line.h"
 #include "platform/headless_presenter.h"
-#include "platform/presenter_choice.h"
+#include "app/presenter_choice.h"
 
 namespace vortanex {
 namespace {

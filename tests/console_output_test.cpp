@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "app/process.h"
 #include "support/test_process.h"
 
 namespace vortanex {

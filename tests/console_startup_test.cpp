@@ -3,7 +3,7 @@
 
 #include "console/screen_modes.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "app/process.h"
 #include "support/test_process.h"
 
 namespace vortanex {

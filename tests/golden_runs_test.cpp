@@ -64,7 +64,7 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
   } else {
     const nlohmann::json& fault = expected["fault"];
     EXPECT_EQ(std::string(message_text(process.run.current_message)), fault["message"].get<std::string>());
-    EXPECT_EQ(find_line_number(process.run.current_statement), fault["line"].get<int>());
+    EXPECT_EQ(find_line_number(process.run.current_statement, LINE_TABLE), fault["line"].get<int>());
     EXPECT_EQ(run.passes + 1, fault["step"].get<std::uint64_t>());
     const std::string report =
         fault["message"].get<std::string>() + " in line " + std::to_string(fault["line"].get<int>()) + " of module VORTANEX";

@@ -9,7 +9,7 @@
 
 #include "console/graphics.h"
 #include "console/screen_modes.h"
-#include "runtime/process.h"
+#include "app/process.h"
 #include "support/test_process.h"
 
 namespace vortanex {

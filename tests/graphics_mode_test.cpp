@@ -8,7 +8,7 @@
 #include "console/screen_modes.h"
 #include "console/text_console.h"
 #include "platform/glyph_table.h"
-#include "runtime/process.h"
+#include "app/process.h"
 #include "support/test_process.h"
 
 namespace vortanex {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/line_check.h"
+#include "sim/program_lines.h"
 #include "runtime/keyboard_filter.h"
 #include "runtime/subroutines.h"
 #include "support/process_end.h"

@@ -50,7 +50,7 @@ class PlotterFrame : public ::testing::Test {
   // plot_frame as the program calls it: as a subroutine.
   void frame() {
     call_subroutine(*test, 0);
-    plot_frame(*test);
+    plot_frame(*test, test->program);
   }
 
   std::set<Dot> dots() const {

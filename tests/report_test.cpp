@@ -98,7 +98,7 @@ TEST(FindLineNumber, EveryNumberedLineCoversItsStatements) {
       {Statement::done_message, 990},             {Statement::program_end, 990},
   };
   for (const LineCase& c : cases) {
-    EXPECT_EQ(find_line_number(position_of(c.statement)), c.line)
+    EXPECT_EQ(find_line_number(position_of(c.statement), LINE_TABLE), c.line)
         << "statement " << position_of(c.statement);
   }
 }

@@ -10,6 +10,7 @@
 #include "console/screen_modes.h"
 #include "console/text_console.h"
 #include "runtime/line_check.h"
+#include "sim/program_lines.h"
 #include "runtime/termination.h"
 #include "runtime/terminating_signals.h"
 #include "support/process_end.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace_writer.h"
+#include "app/trace_writer.h"
 
 namespace vortanex {
 namespace {

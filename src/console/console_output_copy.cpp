@@ -5,17 +5,17 @@
 #include <span>
 
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 
-void copy_console_output(Process& process, std::string_view bytes) {
-  if (process.console.in_line_input || bytes.empty()) return;
-  Machine& machine = process.machine;
+void copy_console_output(Runtime& runtime, std::string_view bytes) {
+  if (runtime.console.in_line_input || bytes.empty()) return;
+  Machine& machine = runtime.machine;
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
   if (machine.streams.output_is_console) {
-    if (process.console.printer_echo && !machine.printer.write(data)) {
+    if (runtime.console.printer_echo && !machine.printer.write(data)) {
       raise_runtime_error(error::DEVICE_IO_ERROR);
     }
   } else if (!machine.streams.write(bytes)) {

@@ -4,7 +4,7 @@
 
 #include "console/screen_modes.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -22,14 +22,14 @@ void take_printer_setting(Machine& machine) {
 
 }  // namespace
 
-void console_startup(Process& process) {
-  Machine& machine = process.machine;
+void console_startup(Runtime& runtime) {
+  Machine& machine = runtime.machine;
   const DisplayStartupState found =
       machine.presenter ? machine.presenter->startup_state() : DisplayStartupState{};
-  process.run.display_at_startup = found;
+  runtime.run.display_at_startup = found;
   take_printer_setting(machine);
 
-  ConsoleState& console = process.console;
+  ConsoleState& console = runtime.console;
   console.key_labels_shown = false;
   console.soft_keys = SoftKeyTable{};
   console.cursor_visible = false;
@@ -61,20 +61,20 @@ void console_startup(Process& process) {
   console.window_bottom = console.rows - 1;
   screen.palette = DEFAULT_PALETTE;
   screen.cursor_shape = found.cursor_shape;
-  sync_hardware_cursor(process);
+  sync_hardware_cursor(runtime);
 }
 
-void begin_screen_operation(Process& process) {
-  process.run.display_used = true;
-  ConsoleState& console = process.console;
+void begin_screen_operation(Runtime& runtime) {
+  runtime.run.display_used = true;
+  ConsoleState& console = runtime.console;
   if (console.mode_pending) [[unlikely]] {
-    set_up_screen_mode(process, SCREEN_MODE_TABLE[0], SCREEN_MODE_TABLE[0].text_columns,
+    set_up_screen_mode(runtime, SCREEN_MODE_TABLE[0], SCREEN_MODE_TABLE[0].text_columns,
                        SCREEN_MODE_TABLE[0].text_rows);
   } else if (console.scroll_pending) [[unlikely]] {
     // The cursor was found on the last row and put on the row above: the
     // window makes room for it once.
     console.scroll_pending = false;
-    scroll_text_rows(process, console.window_top, console.window_bottom, console.fill_attribute);
+    scroll_text_rows(runtime, console.window_top, console.window_bottom, console.fill_attribute);
   }
 }
 

@@ -9,42 +9,42 @@
 #include <algorithm>
 
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
 
-void teletype_line_feed(Process& process) {
-  ConsoleState& console = process.console;
+void teletype_line_feed(Runtime& runtime) {
+  ConsoleState& console = runtime.console;
   if (console.row < console.rows) {
     ++console.row;
   } else {
-    scroll_text_rows(process, 1, console.rows, console.fill_attribute);
+    scroll_text_rows(runtime, 1, console.rows, console.fill_attribute);
   }
 }
 
-void teletype_character(Process& process, std::uint8_t byte) {
-  ConsoleState& console = process.console;
+void teletype_character(Runtime& runtime, std::uint8_t byte) {
+  ConsoleState& console = runtime.console;
   if (console.column > console.width) {
     console.column = 1;
-    teletype_line_feed(process);
+    teletype_line_feed(runtime);
   }
-  const ScreenMemory& screen = process.machine.screen;
+  const ScreenMemory& screen = runtime.machine.screen;
   const TextAttribute attribute = screen.mode == 12
-                                      ? current_text_attribute(process)
+                                      ? current_text_attribute(runtime)
                                       : screen.cell(console.row - 1, console.column - 1).attribute;
-  put_text_cell(process, console.row, console.column, byte, attribute);
+  put_text_cell(runtime, console.row, console.column, byte, attribute);
   if (++console.column > console.width) {
     console.column = 1;
-    teletype_line_feed(process);
+    teletype_line_feed(runtime);
   }
 }
 
-void teletype(Process& process, std::uint8_t byte) {
-  Machine& machine = process.machine;
-  ConsoleState& console = process.console;
+void teletype(Runtime& runtime, std::uint8_t byte) {
+  Machine& machine = runtime.machine;
+  ConsoleState& console = runtime.console;
   // A scroll that start-up left pending is made before anything is written.
-  if (console.scroll_pending) begin_screen_operation(process);
+  if (console.scroll_pending) begin_screen_operation(runtime);
   switch (byte) {
     case 7:
       ++machine.bells;
@@ -54,45 +54,45 @@ void teletype(Process& process, std::uint8_t byte) {
       if (console.column > 1) console.column = std::min(console.column, console.width + 1) - 1;
       break;
     case 10:
-      teletype_line_feed(process);
+      teletype_line_feed(runtime);
       break;
     case 13:
       console.column = 1;
       break;
     default:
-      teletype_character(process, byte);
+      teletype_character(runtime, byte);
       break;
   }
-  sync_hardware_cursor(process);
+  sync_hardware_cursor(runtime);
 }
 
 }  // namespace
 
-void direct_console_output(Process& process, std::uint8_t byte) {
-  direct_console_output(process, std::string_view(reinterpret_cast<const char*>(&byte), 1));
+void direct_console_output(Runtime& runtime, std::uint8_t byte) {
+  direct_console_output(runtime, std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
-void direct_console_output(Process& process, std::string_view text) {
-  Machine& machine = process.machine;
+void direct_console_output(Runtime& runtime, std::string_view text) {
+  Machine& machine = runtime.machine;
   if (!machine.streams.output_is_console) {
     // Reports and the bell have no one left to report a failed write to.
     (void)machine.streams.write(text);
     return;
   }
-  for (const char c : text) teletype(process, static_cast<std::uint8_t>(c));
+  for (const char c : text) teletype(runtime, static_cast<std::uint8_t>(c));
 }
 
-void follow_direct_line_end(Process& process) {
+void follow_direct_line_end(Runtime& runtime) {
   // On the console the teletype has already moved the cursor.
-  if (process.machine.streams.output_is_console) return;
-  ConsoleState& console = process.console;
+  if (runtime.machine.streams.output_is_console) return;
+  ConsoleState& console = runtime.console;
   console.column = 1;
   if (console.row == console.rows) {
     console.row = console.window_bottom;
   } else if (console.row < console.window_bottom) {
     ++console.row;
   }
-  sync_hardware_cursor(process);
+  sync_hardware_cursor(runtime);
 }
 
 }  // namespace vortanex

@@ -6,7 +6,7 @@
 
 #include "console/graphics.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -34,9 +34,9 @@ void compute_scale(GraphicsState& graphics) {
 
 }  // namespace
 
-void set_viewport(Process& process, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  begin_screen_operation(process);
-  GraphicsState& graphics = process.graphics;
+void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  begin_screen_operation(runtime);
+  GraphicsState& graphics = runtime.graphics;
   graphics.left = 0;
   graphics.top = 0;
   graphics.right = PIXEL_WIDTH - 1;
@@ -47,7 +47,7 @@ void set_viewport(Process& process, std::int16_t x1, std::int16_t y1, std::int16
   graphics.span_y = PIXEL_HEIGHT - 1;
   const auto [top, bottom] = ordered_span(y1, y2, PIXEL_HEIGHT - 1);
   const auto [left, right] = ordered_span(x1, x2, PIXEL_WIDTH - 1);
-  if (process.machine.screen.mode != 12) illegal();
+  if (runtime.machine.screen.mode != 12) illegal();
   graphics.left = left;
   graphics.right = right;
   graphics.top = top;
@@ -59,11 +59,11 @@ void set_viewport(Process& process, std::int16_t x1, std::int16_t y1, std::int16
   if (graphics.window_active) compute_scale(graphics);
 }
 
-void set_world_window(Process& process, Real x1, Real y1, Real x2, Real y2) {
-  begin_screen_operation(process);
-  GraphicsState& graphics = process.graphics;
+void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
+  begin_screen_operation(runtime);
+  GraphicsState& graphics = runtime.graphics;
   graphics.window_active = false;
-  if (process.machine.screen.mode != 12) illegal();
+  if (runtime.machine.screen.mode != 12) illegal();
   double left = x1, right = x2, bottom = y1, top = y2;  // widening is exact
   if (left == right || bottom == top) illegal();
   if (left > right) std::swap(left, right);

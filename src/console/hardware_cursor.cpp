@@ -1,13 +1,13 @@
 #include <algorithm>
 
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 
-void sync_hardware_cursor(Process& process) {
-  const ConsoleState& console = process.console;
-  ScreenMemory& screen = process.machine.screen;
+void sync_hardware_cursor(Runtime& runtime) {
+  const ConsoleState& console = runtime.console;
+  ScreenMemory& screen = runtime.machine.screen;
   screen.cursor_row = console.row - 1;
   // In the pending-wrap column the visible cursor stays on the last column.
   screen.cursor_column = std::min(console.column, console.width) - 1;

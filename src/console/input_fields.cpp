@@ -5,32 +5,32 @@
 #include "console/reply_fields.h"
 #include "console/text_console.h"
 #include "runtime/message_table.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 #include "numeric/runtime_error.h"
 
 namespace vortanex {
 namespace {
 
-void write_characters(Process& process, std::string_view text) {
-  for (const char c : text) write_char(process, static_cast<std::uint8_t>(c));
+void write_characters(Runtime& runtime, std::string_view text) {
+  for (const char c : text) write_char(runtime, static_cast<std::uint8_t>(c));
 }
 
-void hide_cursor(Process& process) {
-  sync_hardware_cursor(process);
-  process.machine.screen.cursor_visible = false;
-  process.machine.screen.touch();
+void hide_cursor(Runtime& runtime) {
+  sync_hardware_cursor(runtime);
+  runtime.machine.screen.cursor_visible = false;
+  runtime.machine.screen.touch();
 }
 
 }  // namespace
 
-std::vector<FieldValue> input_fields(Process& process, const InputRequest& request) {
+std::vector<FieldValue> input_fields(Runtime& runtime, const InputRequest& request) {
   for (;;) {
     // The prompt continues from the cursor without a fit test.
-    write_characters(process, request.prompt);
-    if (request.ask_mark) write_characters(process, "? ");
-    const Text reply = edit_reply(process);
-    hide_cursor(process);
-    if (request.line_end) write_line_end(process);
+    write_characters(runtime, request.prompt);
+    if (request.ask_mark) write_characters(runtime, "? ");
+    const Text reply = edit_reply(runtime);
+    hide_cursor(runtime);
+    if (request.line_end) write_line_end(runtime);
 
     std::optional<std::vector<FieldValue>> values;
     const std::optional<RuntimeError> fault =
@@ -40,12 +40,12 @@ std::vector<FieldValue> input_fields(Process& process, const InputRequest& reque
     // Refused: the fault's message if there was one, then "Redo from start"
     // and the whole exchange again from where the cursor now stands.
     if (fault) {
-      write_line_end(process);
-      write_characters(process, message_text(fault->number));
+      write_line_end(runtime);
+      write_characters(runtime, message_text(fault->number));
     }
-    write_line_end(process);
-    write_characters(process, message_text(message::REDO_FROM_START));
-    write_line_end(process);
+    write_line_end(runtime);
+    write_characters(runtime, message_text(message::REDO_FROM_START));
+    write_line_end(runtime);
   }
 }
 

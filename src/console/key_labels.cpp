@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -30,27 +30,27 @@ std::uint8_t label_glyph(std::uint8_t character) {
 
 }  // namespace
 
-void show_key_labels(Process& process) {
-  begin_screen_operation(process);
-  ConsoleState& console = process.console;
+void show_key_labels(Runtime& runtime) {
+  begin_screen_operation(runtime);
+  ConsoleState& console = runtime.console;
   const int row = console.rows;
   if (!console.key_labels_shown) {
-    blank_text_rows(process, row, row, console.fill_attribute);
+    blank_text_rows(runtime, row, row, console.fill_attribute);
     return;
   }
-  const TextAttribute plain = current_text_attribute(process);
+  const TextAttribute plain = current_text_attribute(runtime);
   int column = 1;
   for (int key = 1; key <= console.width / 8; ++key) {
     const std::string number = std::to_string(key);
-    for (const char digit : number) put_text_cell(process, row, column++, static_cast<std::uint8_t>(digit), plain);
+    for (const char digit : number) put_text_cell(runtime, row, column++, static_cast<std::uint8_t>(digit), plain);
     const Text& text = console.soft_keys.texts[static_cast<std::size_t>(key - 1)];
     const TextAttribute field = text.empty() ? plain : console.label_attribute;
     const std::size_t field_width = 7 - number.size();
     for (std::size_t i = 0; i < field_width; ++i) {
       const std::uint8_t shown = i < text.size() ? label_glyph(static_cast<std::uint8_t>(text[i])) : ' ';
-      put_text_cell(process, row, column++, shown, field);
+      put_text_cell(runtime, row, column++, shown, field);
     }
-    put_text_cell(process, row, column++, ' ', plain);
+    put_text_cell(runtime, row, column++, ' ', plain);
   }
 }
 

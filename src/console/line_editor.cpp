@@ -8,7 +8,7 @@
 #include "console/reply_line.h"
 #include "console/text_console.h"
 #include "runtime/line_check.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 #include "runtime/keyboard_filter.h"
 
 namespace vortanex {
@@ -33,7 +33,7 @@ class InLineInput {
 
 class LineEditor {
  public:
-  explicit LineEditor(Process& process) : process_(process), display_(process) {}
+  explicit LineEditor(Runtime& runtime) : runtime_(runtime), display_(runtime) {}
 
   Text run() {
     display_.place_cursor(0);
@@ -43,26 +43,26 @@ class LineEditor {
 
  private:
   KeyEvent next_key() {
-    Text& pending = process_.console.pending_soft_key;
+    Text& pending = runtime_.console.pending_soft_key;
     if (!pending.empty()) {
       const auto c = static_cast<std::uint8_t>(pending.front());
       pending.erase(0, 1);
       return KeyEvent::byte(c);
     }
-    if (!process_.machine.streams.input_is_console) return next_input_byte();
-    if (std::optional<KeyEvent> key = poll_key(process_)) return *key;
+    if (!runtime_.machine.streams.input_is_console) return next_input_byte();
+    if (std::optional<KeyEvent> key = poll_key(runtime_)) return *key;
     enter_batch();
     show_waiting_cursor();
-    return wait_for_key(process_);
+    return wait_for_key(runtime_);
   }
 
   // Standard input that is not the console: one byte per key; line feeds
   // are ignored, and the end of the input is "Input past end of file".
   KeyEvent next_input_byte() {
     for (;;) {
-      service_machine(process_);
-      poll_special_keys(process_);
-      ByteSource* input = process_.machine.streams.input.get();
+      service_machine(runtime_);
+      poll_special_keys(runtime_);
+      ByteSource* input = runtime_.machine.streams.input.get();
       const std::optional<std::uint8_t> byte = input ? input->read_byte() : std::nullopt;
       if (!byte) {
         enter_batch();
@@ -75,8 +75,8 @@ class LineEditor {
   // The cursor is shown while the editor waits: an underline when typing
   // overwrites, the lower half of the cell when it inserts.
   void show_waiting_cursor() {
-    ScreenMemory& screen = process_.machine.screen;
-    sync_hardware_cursor(process_);
+    ScreenMemory& screen = runtime_.machine.screen;
+    sync_hardware_cursor(runtime_);
     screen.cursor_shape = reply_.insert ? CursorShape::lower_half : CursorShape::underline;
     screen.cursor_visible = screen.mode == 0;
     screen.touch();
@@ -88,8 +88,8 @@ class LineEditor {
       case EditorAction::drop:
         return;
       case EditorAction::soft_key: {
-        const Text& text = process_.console.soft_keys.texts[static_cast<std::size_t>(key.function_key - 1)];
-        process_.console.pending_soft_key = text;
+        const Text& text = runtime_.console.soft_keys.texts[static_cast<std::size_t>(key.function_key - 1)];
+        runtime_.console.pending_soft_key = text;
         return;
       }
       case EditorAction::plain:
@@ -121,17 +121,17 @@ class LineEditor {
       case EditorAction::delete_to_end: return edit([this] { delete_to_end(reply_); });
       case EditorAction::line_feed: return;
       case EditorAction::toggle_key_labels:
-        process_.console.key_labels_shown = !process_.console.key_labels_shown;
-        show_key_labels(process_);
+        runtime_.console.key_labels_shown = !runtime_.console.key_labels_shown;
+        show_key_labels(runtime_);
         return;
       case EditorAction::interrupt:
         move_end(reply_);
         display_.place_cursor(reply_.cursor);
         [[fallthrough]];
       case EditorAction::break_key:
-        process_.console.in_line_input = false;
-        break_run(process_);
-      case EditorAction::bell: return sound_bell(process_);
+        runtime_.console.in_line_input = false;
+        break_run(runtime_);
+      case EditorAction::bell: return sound_bell(runtime_);
       case EditorAction::plain:
       case EditorAction::soft_key:
       case EditorAction::drop:
@@ -145,7 +145,7 @@ class LineEditor {
   void edit(Verb&& verb) {
     const Text before = reply_.text;
     if constexpr (std::is_same_v<decltype(verb()), bool>) {
-      if (!verb()) sound_bell(process_);
+      if (!verb()) sound_bell(runtime_);
     } else {
       verb();
     }
@@ -162,20 +162,20 @@ class LineEditor {
   // The reply from the cursor on is written again (all of it when a copy
   // leaves the screen), then the cursor goes back where Enter found it.
   void accept() {
-    ConsoleState& console = process_.console;
+    ConsoleState& console = runtime_.console;
     const int row = console.row;
     const int column = console.column;
-    const bool copied = console.printer_echo || !process_.machine.streams.output_is_console;
+    const bool copied = console.printer_echo || !runtime_.machine.streams.output_is_console;
     console.in_line_input = false;
     display_.rewrite_from(reply_.text, copied ? 0 : reply_.cursor);
     console.row = row;
     console.column = column;
-    sync_hardware_cursor(process_);
-    process_.machine.screen.cursor_shape = CursorShape::underline;
+    sync_hardware_cursor(runtime_);
+    runtime_.machine.screen.cursor_shape = CursorShape::underline;
     accepted_ = true;
   }
 
-  Process& process_;
+  Runtime& runtime_;
   ReplyDisplay display_;
   ReplyLine reply_;
   Text batch_;
@@ -184,9 +184,9 @@ class LineEditor {
 
 }  // namespace
 
-Text edit_reply(Process& process) {
-  const InLineInput in_line_input(process.console);
-  return LineEditor(process).run();
+Text edit_reply(Runtime& runtime) {
+  const InLineInput in_line_input(runtime.console);
+  return LineEditor(runtime).run();
 }
 
 }  // namespace vortanex

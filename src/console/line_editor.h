@@ -6,8 +6,8 @@
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
-Text edit_reply(Process& process);
+Text edit_reply(Runtime& runtime);
 
 }  // namespace vortanex

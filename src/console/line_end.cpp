@@ -3,28 +3,28 @@
 // lies outside the window; a line end there continues on the window's
 // bottom row.
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 
-void advance_line(Process& process) {
-  ConsoleState& console = process.console;
+void advance_line(Runtime& runtime) {
+  ConsoleState& console = runtime.console;
   console.column = 1;
   if (console.row == console.rows) {
     console.row = console.window_bottom;
-    scroll_text_rows(process, console.window_top, console.window_bottom, console.fill_attribute);
+    scroll_text_rows(runtime, console.window_top, console.window_bottom, console.fill_attribute);
   } else if (console.row == console.window_bottom) {
-    scroll_text_rows(process, console.window_top, console.window_bottom, console.fill_attribute);
+    scroll_text_rows(runtime, console.window_top, console.window_bottom, console.fill_attribute);
   } else {
     ++console.row;
   }
 }
 
-void write_line_end(Process& process) {
-  begin_screen_operation(process);
-  advance_line(process);
-  sync_hardware_cursor(process);
-  copy_console_output(process, "\r\n");
+void write_line_end(Runtime& runtime) {
+  begin_screen_operation(runtime);
+  advance_line(runtime);
+  sync_hardware_cursor(runtime);
+  copy_console_output(runtime, "\r\n");
 }
 
 }  // namespace vortanex

@@ -8,7 +8,7 @@
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
 enum class FieldKind { text, real };
 
@@ -24,10 +24,10 @@ using FieldValue = std::variant<Text, Real>;
 // The prompted reply: prompt, "? ", the line editor, the line end, then the
 // fields; a refused reply gets "Redo from start" and the exchange again.
 // Returns one value per field, only once the whole reply is accepted.
-std::vector<FieldValue> input_fields(Process& process, const InputRequest& request);
+std::vector<FieldValue> input_fields(Runtime& runtime, const InputRequest& request);
 
 // F1..F10 are 1..10, F11 is 30, F12 is 31; 15..26 are accepted and unused;
 // every other number is "Illegal function call".
-void define_soft_key(Process& process, int key_number, std::string_view text);
+void define_soft_key(Runtime& runtime, int key_number, std::string_view text);
 
 }  // namespace vortanex

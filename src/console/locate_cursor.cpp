@@ -1,7 +1,7 @@
 // Moving the cursor: inside the text window, or onto the last row while the
 // key labels are off; a column of the grid. Any bad value changes nothing.
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -13,10 +13,10 @@ bool row_allowed(const ConsoleState& console, int row) {
 
 }  // namespace
 
-void locate_cursor(Process& process, std::optional<int> row, std::optional<int> column,
+void locate_cursor(Runtime& runtime, std::optional<int> row, std::optional<int> column,
                    std::optional<int> visible) {
-  begin_screen_operation(process);
-  ConsoleState& console = process.console;
+  begin_screen_operation(runtime);
+  ConsoleState& console = runtime.console;
   const bool valid = (!visible || *visible == 0 || *visible == 1) &&
                      (!row || row_allowed(console, *row)) &&
                      (!column || (*column >= 1 && *column <= console.width));
@@ -24,7 +24,7 @@ void locate_cursor(Process& process, std::optional<int> row, std::optional<int> 
   if (visible) console.cursor_visible = *visible == 1;
   if (row) console.row = *row;
   if (column) console.column = *column;
-  sync_hardware_cursor(process);
+  sync_hardware_cursor(runtime);
 }
 
 }  // namespace vortanex

@@ -4,7 +4,7 @@
 // not drawn.
 #include "console/graphics.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -23,10 +23,10 @@ std::int16_t negate_16(std::int16_t value) {
 
 }  // namespace
 
-void plot_point(Process& process, Real x, Real y, std::int16_t colour) {
-  begin_screen_operation(process);
-  if (process.machine.screen.mode != 12) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
-  GraphicsState& graphics = process.graphics;
+void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
+  begin_screen_operation(runtime);
+  if (runtime.machine.screen.mode != 12) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
+  GraphicsState& graphics = runtime.graphics;
   const auto low_byte = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour));
   graphics.drawing_color = low_byte > 15 ? std::uint8_t{15} : low_byte;
 
@@ -47,7 +47,7 @@ void plot_point(Process& process, Real x, Real y, std::int16_t colour) {
   px = add_16(px, graphics.origin_x);
   py = add_16(py, graphics.origin_y);
   if (px < graphics.left || px > graphics.right || py < graphics.top || py > graphics.bottom) return;
-  ScreenMemory& screen = process.machine.screen;
+  ScreenMemory& screen = runtime.machine.screen;
   screen.pixel(px, py) = graphics.drawing_color;
   screen.touch();
 }

@@ -3,7 +3,7 @@
 // Each piece that fits into a row is written into the cells in one step and
 // copied out in one write.
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -16,24 +16,24 @@ bool needs_fresh_row(const ConsoleState& console, std::string_view text) {
 
 }  // namespace
 
-void print_text(Process& process, std::string_view text, bool line_end) {
-  begin_screen_operation(process);
-  ConsoleState& console = process.console;
-  if (needs_fresh_row(console, text)) write_line_end(process);
+void print_text(Runtime& runtime, std::string_view text, bool line_end) {
+  begin_screen_operation(runtime);
+  ConsoleState& console = runtime.console;
+  if (needs_fresh_row(console, text)) write_line_end(runtime);
   while (!text.empty()) {
-    if (console.column > console.width) advance_line(process);
+    if (console.column > console.width) advance_line(runtime);
     const auto room = static_cast<std::size_t>(console.width - console.column + 1);
     const std::string_view piece = text.substr(0, room);
-    const TextAttribute attribute = current_text_attribute(process);
+    const TextAttribute attribute = current_text_attribute(runtime);
     for (const char c : piece) {
-      put_text_cell(process, console.row, console.column, static_cast<std::uint8_t>(c), attribute);
+      put_text_cell(runtime, console.row, console.column, static_cast<std::uint8_t>(c), attribute);
       ++console.column;
     }
-    sync_hardware_cursor(process);
-    copy_console_output(process, piece);
+    sync_hardware_cursor(runtime);
+    copy_console_output(runtime, piece);
     text.remove_prefix(piece.size());
   }
-  if (line_end) write_line_end(process);
+  if (line_end) write_line_end(runtime);
 }
 
 }  // namespace vortanex

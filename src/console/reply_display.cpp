@@ -3,42 +3,42 @@
 #include <algorithm>
 
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 
-ReplyDisplay::ReplyDisplay(Process& process) : process_(process) {
-  ConsoleState& console = process.console;
+ReplyDisplay::ReplyDisplay(Runtime& runtime) : runtime_(runtime) {
+  ConsoleState& console = runtime.console;
   if (console.column > console.width) {
-    advance_line(process);
-    sync_hardware_cursor(process);
+    advance_line(runtime);
+    sync_hardware_cursor(runtime);
   }
   origin_row_ = console.row;
   origin_column_ = console.column;
 }
 
 ReplyDisplay::Position ReplyDisplay::position_of(std::size_t index) const {
-  const int width = process_.console.width;
+  const int width = runtime_.console.width;
   const int offset = origin_column_ - 1 + static_cast<int>(index);
   return Position{origin_row_ + offset / width, offset % width + 1};
 }
 
 // Indices on rows that scrolled out above the window are not shown any more.
 std::size_t ReplyDisplay::first_visible_index() const {
-  const ConsoleState& console = process_.console;
+  const ConsoleState& console = runtime_.console;
   if (origin_row_ >= console.window_top) return 0;
   return static_cast<std::size_t>((console.window_top - origin_row_) * console.width - (origin_column_ - 1));
 }
 
 void ReplyDisplay::place_cursor(std::size_t index) {
-  ConsoleState& console = process_.console;
+  ConsoleState& console = runtime_.console;
   Position at = position_of(std::max(index, first_visible_index()));
   // Just past a reply that ends in the last column of the window's bottom
   // row there is no row yet: the cursor waits in the pending-wrap column.
   if (at.column == 1 && at.row > console.window_bottom && index > 0) at = Position{at.row - 1, console.width + 1};
   console.row = at.row;
   console.column = at.column;
-  sync_hardware_cursor(process_);
+  sync_hardware_cursor(runtime_);
 }
 
 // Writes text[from..to) and blanks up to blank_to, keeping the origin in
@@ -47,10 +47,10 @@ void ReplyDisplay::write_run(const Text& text, std::size_t from, std::size_t to,
   from = std::max(from, first_visible_index());
   if (from >= std::max(to, blank_to)) return;
   place_cursor(from);
-  const int width = process_.console.width;
+  const int width = runtime_.console.width;
   for (std::size_t i = from; i < std::max(to, blank_to); ++i) {
-    write_char(process_, i < to ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '});
-    origin_row_ = process_.console.row - (origin_column_ - 1 + static_cast<int>(i)) / width;
+    write_char(runtime_, i < to ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '});
+    origin_row_ = runtime_.console.row - (origin_column_ - 1 + static_cast<int>(i)) / width;
   }
 }
 

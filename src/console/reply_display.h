@@ -8,13 +8,13 @@
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
 class ReplyDisplay {
  public:
   // The reply starts where the cursor stands; from the pending-wrap
   // position it starts at column 1 of the next row.
-  explicit ReplyDisplay(Process& process);
+  explicit ReplyDisplay(Runtime& runtime);
 
   // Brings the screen from `before` to the reply as it is now: characters
   // from the first difference on are written again, positions no longer
@@ -34,7 +34,7 @@ class ReplyDisplay {
   std::size_t first_visible_index() const;
   void write_run(const Text& text, std::size_t from, std::size_t to, std::size_t blank_to);
 
-  Process& process_;
+  Runtime& runtime_;
   int origin_row_;
   int origin_column_;
   std::size_t shown_ = 0;

@@ -5,14 +5,14 @@
 
 #include "console/screen_modes.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 
-void restore_startup_display(Process& process) {
-  const DisplayStartupState& found = process.run.display_at_startup;
-  ConsoleState& console = process.console;
-  ScreenMemory& screen = process.machine.screen;
+void restore_startup_display(Runtime& runtime) {
+  const DisplayStartupState& found = runtime.run.display_at_startup;
+  ConsoleState& console = runtime.console;
+  ScreenMemory& screen = runtime.machine.screen;
   const bool labels_were_shown = console.key_labels_shown;
   console.key_labels_shown = false;
   // A mode still pending was never set: the display is as it was found.
@@ -24,13 +24,13 @@ void restore_startup_display(Process& process) {
       if (row == nullptr) row = &SCREEN_MODE_TABLE[0];
       const int columns = std::clamp(found.columns, 1, MAX_TEXT_COLUMNS);
       const int rows = std::clamp(found.rows, 2, row->pixel_width == 0 ? MAX_TEXT_ROWS : row->text_rows);
-      set_up_screen_mode(process, *row, columns, rows);
+      set_up_screen_mode(runtime, *row, columns, rows);
     } else if (labels_were_shown) {
-      show_key_labels(process);
+      show_key_labels(runtime);
     }
   }
   console.cursor_visible = found.cursor_visible;
-  sync_hardware_cursor(process);
+  sync_hardware_cursor(runtime);
   screen.cursor_shape = found.cursor_shape;
   screen.cursor_visible = found.cursor_visible;
   screen.touch();

@@ -5,7 +5,7 @@
 
 #include "console/screen_modes.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -17,8 +17,8 @@ constexpr Rgb six_bit_rgb(int red, int green, int blue) {
 }
 
 // The rows of mode 0 on a display that started with 43 or 50 of them.
-int text_rows_for(const Process& process, const ScreenModeRow& row) {
-  const DisplayStartupState& found = process.run.display_at_startup;
+int text_rows_for(const Runtime& runtime, const ScreenModeRow& row) {
+  const DisplayStartupState& found = runtime.run.display_at_startup;
   if (row.mode == 0 && found.mode == 0 && (found.rows == 43 || found.rows == 50)) return found.rows;
   return row.text_rows;
 }
@@ -44,9 +44,9 @@ const ScreenModeRow* find_screen_mode(int mode) {
   return it == SCREEN_MODE_TABLE.end() ? nullptr : &*it;
 }
 
-void set_text_geometry(Process& process, int columns, int rows) {
-  ScreenMemory& screen = process.machine.screen;
-  ConsoleState& console = process.console;
+void set_text_geometry(Runtime& runtime, int columns, int rows) {
+  ScreenMemory& screen = runtime.machine.screen;
+  ConsoleState& console = runtime.console;
   // Setting the hardware mode blanks everything: light grey on black cells,
   // black pixels.
   screen.columns = columns;
@@ -60,13 +60,13 @@ void set_text_geometry(Process& process, int columns, int rows) {
   console.window_bottom = rows - 1;
   console.row = 1;
   console.column = 1;
-  if (console.key_labels_shown) show_key_labels(process);
-  sync_hardware_cursor(process);
+  if (console.key_labels_shown) show_key_labels(runtime);
+  sync_hardware_cursor(runtime);
 }
 
-void set_up_screen_mode(Process& process, const ScreenModeRow& row, int columns, int rows) {
-  ConsoleState& console = process.console;
-  ScreenMemory& screen = process.machine.screen;
+void set_up_screen_mode(Runtime& runtime, const ScreenModeRow& row, int columns, int rows) {
+  ConsoleState& console = runtime.console;
+  ScreenMemory& screen = runtime.machine.screen;
   screen.mode = row.mode;
   screen.palette = DEFAULT_PALETTE;
   console.foreground = row.text_foreground;
@@ -78,20 +78,20 @@ void set_up_screen_mode(Process& process, const ScreenModeRow& row, int columns,
   console.graphics_text_color = static_cast<std::uint8_t>(row.text_foreground);
   console.mode_pending = false;
   console.scroll_pending = false;
-  reset_graphics_state(process.graphics, row);
-  set_text_geometry(process, columns, rows);
+  reset_graphics_state(runtime.graphics, row);
+  set_text_geometry(runtime, columns, rows);
 }
 
-void set_screen_mode(Process& process, int mode) {
-  begin_screen_operation(process);
+void set_screen_mode(Runtime& runtime, int mode) {
+  begin_screen_operation(runtime);
   if (mode < 0 || mode > 255) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
-  if (mode == process.machine.screen.mode) return;
+  if (mode == runtime.machine.screen.mode) return;
   const ScreenModeRow* row = find_screen_mode(mode);
-  const Presenter* presenter = process.machine.presenter.get();
+  const Presenter* presenter = runtime.machine.presenter.get();
   const bool displayable = row != nullptr && (row->pixel_width == 0 || presenter == nullptr ||
                                               presenter->supports_graphics());
   if (!displayable) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
-  set_up_screen_mode(process, *row, row->text_columns, text_rows_for(process, *row));
+  set_up_screen_mode(runtime, *row, row->text_columns, text_rows_for(runtime, *row));
 }
 
 }  // namespace vortanex

@@ -6,7 +6,7 @@
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
 struct ScreenModeRow {
   int mode;
@@ -30,7 +30,7 @@ extern const std::array<Rgb, 16> DEFAULT_PALETTE;
 
 // Switches the screen mode: "Illegal function call" for a mode outside
 // 0..255, without a row, or 12 on a display that cannot show it.
-void set_screen_mode(Process& process, int mode);
+void set_screen_mode(Runtime& runtime, int mode);
 
 // The row of a mode, or none.
 const ScreenModeRow* find_screen_mode(int mode);
@@ -38,10 +38,10 @@ const ScreenModeRow* find_screen_mode(int mode);
 // screen with the given text grid, the window rows 1..rows-1, the cursor at
 // row 1, column 1, the graphics state reset, the palette loaded, the key
 // labels drawn again when shown.
-void set_up_screen_mode(Process& process, const ScreenModeRow& row, int columns, int rows);
+void set_up_screen_mode(Runtime& runtime, const ScreenModeRow& row, int columns, int rows);
 // A new text grid in the current mode: the screen is blanked, the window
 // becomes rows 1..rows-1, the cursor goes to row 1, column 1, and the key
 // labels are drawn again when shown.
-void set_text_geometry(Process& process, int columns, int rows);
+void set_text_geometry(Runtime& runtime, int columns, int rows);
 
 }  // namespace vortanex

@@ -3,7 +3,7 @@
 // blanks; in mode 12 a single colour 0..15 becomes the graphics text colour.
 // A bad value changes nothing.
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -16,11 +16,11 @@ bool in_range(const std::optional<int>& value, int low, int high) {
 
 }  // namespace
 
-void set_color(Process& process, std::optional<int> foreground, std::optional<int> background,
+void set_color(Runtime& runtime, std::optional<int> foreground, std::optional<int> background,
                std::optional<int> border) {
-  begin_screen_operation(process);
-  ConsoleState& console = process.console;
-  if (process.machine.screen.mode == 12) {
+  begin_screen_operation(runtime);
+  ConsoleState& console = runtime.console;
+  if (runtime.machine.screen.mode == 12) {
     if (!foreground || background || border || !in_range(foreground, 0, 15)) illegal();
     console.foreground = *foreground;
     console.graphics_text_color = static_cast<std::uint8_t>(*foreground);

@@ -2,7 +2,7 @@
 
 #include "console/line_input.h"
 #include "console/text_console.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 #include "numeric/runtime_error.h"
 
 namespace vortanex {
@@ -21,15 +21,15 @@ bool is_trap_key_number(int key_number) { return key_number >= 15 && key_number 
 
 }  // namespace
 
-void define_soft_key(Process& process, int key_number, std::string_view text) {
+void define_soft_key(Runtime& runtime, int key_number, std::string_view text) {
   const std::optional<std::size_t> slot = soft_key_slot(key_number);
   if (!slot) {
     if (is_trap_key_number(key_number)) return;
     raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
   }
-  ConsoleState& console = process.console;
+  ConsoleState& console = runtime.console;
   console.soft_keys.texts[*slot] = Text(text.substr(0, SoftKeyTable::MAX_LENGTH));
-  if (console.key_labels_shown) show_key_labels(process);
+  if (console.key_labels_shown) show_key_labels(runtime);
 }
 
 }  // namespace vortanex

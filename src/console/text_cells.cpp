@@ -5,7 +5,7 @@
 
 #include "console/text_console.h"
 #include "platform/glyph_table.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -37,22 +37,22 @@ void fill_pixel_rows(ScreenMemory& screen, int first_row, int last_row, std::uin
 
 }  // namespace
 
-TextAttribute current_text_attribute(const Process& process) {
-  if (graphics_mode(process.machine.screen)) return process.console.graphics_text_color & 0x0F;
-  return process.console.text_attribute;
+TextAttribute current_text_attribute(const Runtime& runtime) {
+  if (graphics_mode(runtime.machine.screen)) return runtime.console.graphics_text_color & 0x0F;
+  return runtime.console.text_attribute;
 }
 
-void put_text_cell(Process& process, int row, int column, std::uint8_t character,
+void put_text_cell(Runtime& runtime, int row, int column, std::uint8_t character,
                    TextAttribute attribute) {
-  ScreenMemory& screen = process.machine.screen;
+  ScreenMemory& screen = runtime.machine.screen;
   screen.cell(row - 1, column - 1) = TextCell{character, attribute};
   if (graphics_mode(screen)) draw_glyph(screen, row, column, character, attribute);
   screen.touch();
 }
 
-void blank_text_rows(Process& process, int first_row, int last_row, TextAttribute attribute) {
+void blank_text_rows(Runtime& runtime, int first_row, int last_row, TextAttribute attribute) {
   if (first_row > last_row) return;
-  ScreenMemory& screen = process.machine.screen;
+  ScreenMemory& screen = runtime.machine.screen;
   auto begin = screen.cells.begin() + (first_row - 1) * screen.columns;
   auto end = screen.cells.begin() + last_row * screen.columns;
   std::fill(begin, end, TextCell{' ', attribute});
@@ -60,12 +60,12 @@ void blank_text_rows(Process& process, int first_row, int last_row, TextAttribut
   screen.touch();
 }
 
-void scroll_text_rows(Process& process, int top, int bottom, TextAttribute attribute) {
+void scroll_text_rows(Runtime& runtime, int top, int bottom, TextAttribute attribute) {
   if (top >= bottom) {
-    blank_text_rows(process, top, bottom, attribute);
+    blank_text_rows(runtime, top, bottom, attribute);
     return;
   }
-  ScreenMemory& screen = process.machine.screen;
+  ScreenMemory& screen = runtime.machine.screen;
   const auto columns = screen.columns;
   std::copy(screen.cells.begin() + top * columns, screen.cells.begin() + bottom * columns,
             screen.cells.begin() + (top - 1) * columns);
@@ -74,7 +74,7 @@ void scroll_text_rows(Process& process, int top, int bottom, TextAttribute attri
     std::copy(screen.pixels.begin() + top * row_pixels, screen.pixels.begin() + bottom * row_pixels,
               screen.pixels.begin() + (top - 1) * row_pixels);
   }
-  blank_text_rows(process, bottom, bottom, attribute);
+  blank_text_rows(runtime, bottom, bottom, attribute);
 }
 
 }  // namespace vortanex

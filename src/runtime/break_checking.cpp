@@ -2,7 +2,7 @@
 
 #include <termios.h>
 
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 
 namespace vortanex {
 namespace {
@@ -20,8 +20,8 @@ bool set_signal_generation(int fd, bool on) {
 
 }  // namespace
 
-void take_over_break_checking(Process& process) {
-  SavedBreakChecking& saved = process.run.break_checking;
+void take_over_break_checking(Runtime& runtime) {
+  SavedBreakChecking& saved = runtime.run.break_checking;
   if (saved.taken || saved.terminal_fd < 0) return;
   termios settings{};
   if (tcgetattr(saved.terminal_fd, &settings) != 0) return;
@@ -29,8 +29,8 @@ void take_over_break_checking(Process& process) {
   saved.taken = set_signal_generation(saved.terminal_fd, false);
 }
 
-void give_back_break_checking(Process& process) {
-  SavedBreakChecking& saved = process.run.break_checking;
+void give_back_break_checking(Runtime& runtime) {
+  SavedBreakChecking& saved = runtime.run.break_checking;
   if (!saved.taken) return;
   set_signal_generation(saved.terminal_fd, saved.signals_were_on);
   saved.taken = false;

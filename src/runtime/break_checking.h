@@ -7,7 +7,7 @@
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
 struct SavedBreakChecking {
   // The terminal whose setting the run takes over; -1: none (standard
@@ -17,7 +17,7 @@ struct SavedBreakChecking {
   bool signals_were_on = false;
 };
 
-void take_over_break_checking(Process& process);
-void give_back_break_checking(Process& process);
+void take_over_break_checking(Runtime& runtime);
+void give_back_break_checking(Runtime& runtime);
 
 }  // namespace vortanex

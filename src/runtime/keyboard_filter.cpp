@@ -4,7 +4,7 @@
 
 #include "console/text_console.h"
 #include "runtime/message_table.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 #include "runtime/termination.h"
 #include "runtime/terminating_signals.h"
 
@@ -81,18 +81,18 @@ bool keyboard_filter(SpecialKeyState& state, const KeyEvent& event) {
   return true;
 }
 
-void poll_special_keys(Process& process) {
-  SpecialKeyState& state = process.special_keys;
+void poll_special_keys(Runtime& runtime) {
+  SpecialKeyState& state = runtime.special_keys;
   if (!state.armed) return;
   if (!state.installed) {
     state.installed = true;
-    process.machine.keyboard.hook_filter(
+    runtime.machine.keyboard.hook_filter(
         [&state](const KeyEvent& event) { return keyboard_filter(state, event); });
   }
   for (;;) {
     const Event event = take_event(state);
     if (event == Event::echo_toggle) {
-      process.console.printer_echo = !process.console.printer_echo;
+      runtime.console.printer_echo = !runtime.console.printer_echo;
       continue;
     }
     if (event == Event::pause_toggle) {
@@ -108,20 +108,20 @@ void poll_special_keys(Process& process) {
     // Paused: the program stands still here. The presenter keeps taking
     // keys (through the filter) meanwhile, and a terminating signal still
     // ends the run.
-    end_run_on_pending_signal(process);
-    process.machine.presenter->wait_for_input(process.machine, PAUSE_POLL_INTERVAL);
+    end_run_on_pending_signal(runtime);
+    runtime.machine.presenter->wait_for_input(runtime.machine, PAUSE_POLL_INTERVAL);
   }
   if (state.break_flag) {
     state.break_flag = false;
-    break_run(process);
+    break_run(runtime);
   }
 }
 
-void break_run(Process& process) {
-  process.machine.keyboard.flush();
-  process.run.current_message = message::BREAK;
-  direct_console_output(process, message_text(message::BREAK));
-  terminate_program(process, 0);
+void break_run(Runtime& runtime) {
+  runtime.machine.keyboard.flush();
+  runtime.run.current_message = message::BREAK;
+  direct_console_output(runtime, message_text(message::BREAK));
+  terminate_program(runtime, 0);
 }
 
 }  // namespace vortanex

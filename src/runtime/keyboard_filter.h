@@ -6,7 +6,7 @@
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
 // Shared between keyboard_filter (which runs for every key as it arrives)
 // and the poll at each line start. The filter only sets whole request
@@ -37,9 +37,9 @@ bool keyboard_filter(SpecialKeyState& state, const KeyEvent& event);
 
 // Acts on the requests: echo toggle, pause (standing still until it ends),
 // break. Hooks the filter in on the first call.
-void poll_special_keys(Process& process);
+void poll_special_keys(Runtime& runtime);
 
 // The break: empties the keyboard, writes "*Break*", ends the run.
-[[noreturn]] void break_run(Process& process);
+[[noreturn]] void break_run(Runtime& runtime);
 
 }  // namespace vortanex

@@ -12,27 +12,27 @@ constexpr std::chrono::milliseconds KEY_WAIT_INTERVAL{20};
 
 }  // namespace
 
-void service_machine(Process& process) {
-  Machine& machine = process.machine;
+void service_machine(Runtime& runtime) {
+  Machine& machine = runtime.machine;
   machine.lines_until_service = Machine::LINES_PER_SERVICE;
   machine.presenter->service(machine);
-  end_run_on_pending_signal(process);
+  end_run_on_pending_signal(runtime);
 }
 
-std::optional<KeyEvent> poll_key(Process& process) {
-  Machine& machine = process.machine;
+std::optional<KeyEvent> poll_key(Runtime& runtime) {
+  Machine& machine = runtime.machine;
   machine.presenter->service(machine);
-  end_run_on_pending_signal(process);
-  poll_special_keys(process);
+  end_run_on_pending_signal(runtime);
+  poll_special_keys(runtime);
   return machine.keyboard.poll();
 }
 
-KeyEvent wait_for_key(Process& process) {
-  Machine& machine = process.machine;
+KeyEvent wait_for_key(Runtime& runtime) {
+  Machine& machine = runtime.machine;
   for (;;) {
     if (std::optional<KeyEvent> key = machine.keyboard.poll()) return *key;
-    poll_special_keys(process);
-    end_run_on_pending_signal(process);
+    poll_special_keys(runtime);
+    end_run_on_pending_signal(runtime);
     machine.presenter->wait_for_input(machine, KEY_WAIT_INTERVAL);
   }
 }

@@ -4,16 +4,15 @@
 #include <optional>
 
 #include "platform/key_event.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 #include "runtime/keyboard_filter.h"
 #include "runtime/subroutines.h"
-#include "sim/program_lines.h"
 
 namespace vortanex {
 
 // Hands control to the presenter (keys, redraws) and acts on a terminating
 // signal. begin_line calls it every Machine::LINES_PER_SERVICE lines.
-void service_machine(Process& process);
+void service_machine(Runtime& runtime);
 
 // At the start of every program line: records the statement (the failing
 // position of anything in the line), lets the presenter take keys and
@@ -47,28 +46,28 @@ inline bool event_pending(const std::atomic<std::uint8_t>& flag) {
 }
 }  // namespace line_start
 
-inline void begin_line(Process& process, Statement statement) {
-  line_start::record_statement(process.run.current_statement, position_of(statement));
-  if (--process.machine.lines_until_service == 0) [[unlikely]] service_machine(process);
-  if (line_start::event_pending(process.special_keys.event_pending)) [[unlikely]] {
-    poll_special_keys(process);
+inline void begin_line(Runtime& runtime, CodePosition statement) {
+  line_start::record_statement(runtime.run.current_statement, statement);
+  if (--runtime.machine.lines_until_service == 0) [[unlikely]] service_machine(runtime);
+  if (line_start::event_pending(runtime.special_keys.event_pending)) [[unlikely]] {
+    poll_special_keys(runtime);
   }
 }
 
 // The program's subroutine calls; the statement now running is the failing
 // position of a call beyond the limit or of a return without a call.
-inline void call_subroutine(Process& process, CodePosition return_position) {
-  call_subroutine(process.subroutines, process.run.current_statement, return_position);
+inline void call_subroutine(Runtime& runtime, CodePosition return_position) {
+  call_subroutine(runtime.subroutines, runtime.run.current_statement, return_position);
 }
-inline CodePosition return_from_subroutine(Process& process) {
-  return return_from_subroutine(process.subroutines, process.run.current_statement);
+inline CodePosition return_from_subroutine(Runtime& runtime) {
+  return return_from_subroutine(runtime.subroutines, runtime.run.current_statement);
 }
 
 // The keyboard as the console services read it: the next key if one is
 // waiting (after letting the presenter deliver what has arrived).
-std::optional<KeyEvent> poll_key(Process& process);
+std::optional<KeyEvent> poll_key(Runtime& runtime);
 // Waits for the next key, polling the special keys (a break ends the run
 // from here) and acting on terminating signals while it waits.
-KeyEvent wait_for_key(Process& process);
+KeyEvent wait_for_key(Runtime& runtime);
 
 }  // namespace vortanex

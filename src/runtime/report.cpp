@@ -4,52 +4,44 @@
 #include "console/text_console.h"
 #include "numeric/floating_point.h"
 #include "runtime/message_table.h"
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 #include "runtime/termination.h"
-#include "sim/program_lines.h"
 
 namespace vortanex {
 namespace {
-
-// The name every report gives the program's one module.
-constexpr std::string_view MODULE_NAME = "VORTANEX";
 
 // Below this the report names the line; from it on, module and address only.
 constexpr MessageNumber FIRST_WITHOUT_LINE = 0x9400;
 // From here on (start-up failures) the report has no location at all.
 constexpr MessageNumber FIRST_WITHOUT_LOCATION = 0x9800;
 
-std::string address_text(CodePosition offset) {
+std::string address_text(std::uint16_t segment, CodePosition offset) {
   char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", unsigned{CODE_SEGMENT}, unsigned{offset});
+  std::snprintf(text, sizeof text, "%04X:%04X", unsigned{segment}, unsigned{offset});
   return text;
 }
 
 // " in ", the line part when a numbered line covers the statement, then
 // "module VORTANEX at address SSSS:OOOO". A failure in the dialogue, which
 // no numbered line covers, reads "... in module VORTANEX at address ...".
-std::string location_text(MessageNumber number, CodePosition position) {
+std::string location_text(const ProgramRecord& program, MessageNumber number, CodePosition position) {
   std::string text;
   if (number < FIRST_WITHOUT_LINE) {
     text += message_text(message::IN);
-    if (const std::optional<int> line = find_line_number(position)) {
+    if (const std::optional<int> line = find_line_number(position, program.line_table)) {
       text += message_text(message::LINE);
       text += std::to_string(*line);
       text += message_text(message::OF);
     }
   }
   text += message_text(message::MODULE);
-  text += MODULE_NAME;
+  text += program.module_name;
   text += message_text(message::AT_ADDRESS);
-  text += address_text(position);
+  text += address_text(program.code_segment, position);
   return text;
 }
 
 }  // namespace
-
-std::optional<int> find_line_number(CodePosition failing_statement) {
-  return find_line_number(failing_statement, LINE_TABLE);
-}
 
 std::optional<int> find_line_number(CodePosition failing_statement,
                                     std::span<const LineTableEntry> table) {
@@ -65,18 +57,18 @@ std::optional<int> find_line_number(CodePosition failing_statement,
   return best->line;
 }
 
-void report_runtime_error(Process& process, const RuntimeError& error) {
+void report_runtime_error(Runtime& runtime, const RuntimeError& error) {
   const MessageNumber number = error.number;
-  process.run.current_message = number;
-  reset_floating_point(process.numeric);
-  direct_line_end(process);
-  direct_console_output(process, message_text(number));
+  runtime.run.current_message = number;
+  reset_floating_point(runtime.numeric);
+  direct_line_end(runtime);
+  direct_console_output(runtime, message_text(number));
   if (number < FIRST_WITHOUT_LOCATION) {
-    const CodePosition position = error.position.value_or(process.run.current_statement);
-    direct_console_output(process, location_text(number, position));
+    const CodePosition position = error.position.value_or(runtime.run.current_statement);
+    direct_console_output(runtime, location_text(runtime.program_record, number, position));
   }
-  direct_line_end(process);
-  terminate_program(process, 0);
+  direct_line_end(runtime);
+  terminate_program(runtime, 0);
 }
 
 }  // namespace vortanex

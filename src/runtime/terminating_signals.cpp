@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "runtime/process.h"
+#include "runtime/runtime.h"
 #include "runtime/termination.h"
 
 namespace vortanex {
@@ -22,10 +22,10 @@ extern "C" void record_terminating_signal(int signal_number) {
 
 }  // namespace
 
-void take_over_terminating_signals(Process& process) {
-  SavedSignalHandlers& saved = process.run.signal_handlers;
+void take_over_terminating_signals(Runtime& runtime) {
+  SavedSignalHandlers& saved = runtime.run.signal_handlers;
   if (saved.taken) return;
-  signal_target.store(&process.machine.pending_signal, std::memory_order_release);
+  signal_target.store(&runtime.machine.pending_signal, std::memory_order_release);
   for (std::size_t i = 0; i < TERMINATING_SIGNALS.size(); ++i) {
     struct sigaction previous {};
     sigaction(TERMINATING_SIGNALS[i], nullptr, &previous);
@@ -41,8 +41,8 @@ void take_over_terminating_signals(Process& process) {
   saved.taken = true;
 }
 
-void give_back_terminating_signals(Process& process) {
-  SavedSignalHandlers& saved = process.run.signal_handlers;
+void give_back_terminating_signals(Runtime& runtime) {
+  SavedSignalHandlers& saved = runtime.run.signal_handlers;
   if (!saved.taken) return;
   sigset_t hold;
   sigemptyset(&hold);
@@ -52,24 +52,24 @@ void give_back_terminating_signals(Process& process) {
     if (saved.installed[i]) sigaction(TERMINATING_SIGNALS[i], &saved.previous[i], nullptr);
     saved.installed[i] = false;
   }
-  std::atomic<int>* expected = &process.machine.pending_signal;
+  std::atomic<int>* expected = &runtime.machine.pending_signal;
   signal_target.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
   saved.taken = false;
 }
 
-void release_terminating_signals(Process& process) {
-  SavedSignalHandlers& saved = process.run.signal_handlers;
+void release_terminating_signals(Runtime& runtime) {
+  SavedSignalHandlers& saved = runtime.run.signal_handlers;
   if (!saved.held) return;
   saved.held = false;
   pthread_sigmask(SIG_SETMASK, &saved.mask_before_hold, nullptr);
 }
 
-void end_run_on_pending_signal(Process& process) {
-  const int signal_number = process.machine.pending_signal.load(std::memory_order_acquire);
-  if (signal_number == 0 || process.run.ending) [[likely]] {
+void end_run_on_pending_signal(Runtime& runtime) {
+  const int signal_number = runtime.machine.pending_signal.load(std::memory_order_acquire);
+  if (signal_number == 0 || runtime.run.ending) [[likely]] {
     return;
   }
-  terminate_program(process, 128 + signal_number);
+  terminate_program(runtime, 128 + signal_number);
 }
 
 void reraise_terminating_signal(int signal_number) {

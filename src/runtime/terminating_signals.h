@@ -11,7 +11,7 @@
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
 inline constexpr std::array<int, 4> TERMINATING_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
@@ -28,16 +28,16 @@ struct SavedSignalHandlers {
 };
 
 // Takes the signals over (a signal that was ignored stays ignored).
-void take_over_terminating_signals(Process& process);
+void take_over_terminating_signals(Runtime& runtime);
 // Puts the previous dispositions back and holds the signals until
 // release_terminating_signals; safe when nothing was taken.
-void give_back_terminating_signals(Process& process);
+void give_back_terminating_signals(Runtime& runtime);
 // The last step of the end: a signal held meanwhile now takes its course.
-void release_terminating_signals(Process& process);
+void release_terminating_signals(Runtime& runtime);
 
 // If a terminating signal has arrived and the run is not already ending:
 // ends the run (exit code 128 + the signal number). Otherwise returns.
-void end_run_on_pending_signal(Process& process);
+void end_run_on_pending_signal(Runtime& runtime);
 
 // After everything is given back: dies of the signal by its default
 // disposition. Returns only if the signal does not end the process.

@@ -5,11 +5,11 @@
 
 #include "numeric/message_number.h"
 #include "numeric/runtime_error.h"
-#include "sim/program_lines.h"
+#include "runtime/program_record.h"
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
 // Thrown by terminate_program once everything is given back: the process
 // frame (main, or a test) catches it and ends with the code. Nothing else
@@ -19,20 +19,19 @@ struct ProcessEnd {
 };
 
 // The run-time error report; ends the run.
-[[noreturn]] void report_runtime_error(Process& process, const RuntimeError& error);
+[[noreturn]] void report_runtime_error(Runtime& runtime, const RuntimeError& error);
 // The normal end.
-[[noreturn]] void end_program(Process& process);
+[[noreturn]] void end_program(Runtime& runtime);
 // Gives back what the run took over, in the fixed order, and ends.
-[[noreturn]] void terminate_program(Process& process, int exit_code);
+[[noreturn]] void terminate_program(Runtime& runtime, int exit_code);
 
 // A line end through direct console output; the console's cursor follows
 // it to column 1 of the next row.
-void direct_line_end(Process& process);
+void direct_line_end(Runtime& runtime);
 
 // The numbered line that covers a failing statement, if any: among the
 // entries at or before it, the one with the greatest position (of equal
 // positions, the greatest line).
-std::optional<int> find_line_number(CodePosition failing_statement);
 std::optional<int> find_line_number(CodePosition failing_statement,
                                     std::span<const LineTableEntry> table);
 

@@ -1,6 +1,7 @@
 #include "sim/gravity_integrator.h"
 
 #include "runtime/line_check.h"
+#include "sim/program_lines.h"
 #include "runtime/subroutines.h"
 
 namespace vortanex {
@@ -20,120 +21,120 @@ void add_rate_times_dt(Real& value, Real rate, Real dt) {
 // The two subroutines' bodies, written once and inlined into the step as
 // well as into their own entry points: a call would spill the unit's stack
 // and reload every working variable around it, once per pair.
-[[gnu::always_inline]] inline void separation_body(Process& process) {
-  ProgramState& p = process.program;
+[[gnu::always_inline]] inline void separation_body(Runtime& runtime, ProgramState& program) {
+  ProgramState& p = program;
   IntegratorWork& w = p.integrator;
   const StarArrays& a = p.arrays;
 
-  begin_line(process, Statement::separation_dx);
+  begin_line(runtime, Statement::separation_dx);
   {
     const Real& x_j = element_address(a.x, w.j);  // the written order: j's element first
     w.dx = round_to_real(ExtendedReal(x_j) - element_address(a.x, w.i));
   }
-  begin_line(process, Statement::separation_dy);
+  begin_line(runtime, Statement::separation_dy);
   {
     const Real& y_j = element_address(a.y, w.j);  // the written order: j's element first
     w.dy = round_to_real(ExtendedReal(y_j) - element_address(a.y, w.i));
   }
-  begin_line(process, Statement::separation_r);
+  begin_line(runtime, Statement::separation_r);
   w.r = round_to_real(square_root(ExtendedReal(w.dx) * w.dx + ExtendedReal(w.dy) * w.dy));
-  begin_line(process, Statement::separation_test);
+  begin_line(runtime, Statement::separation_test);
   if (compare_reals(w.r, Real{0}) == Ordering::equal) w.coincident = Real{1};
-  begin_line(process, Statement::separation_return);
-  return_from_subroutine(process);
+  begin_line(runtime, Statement::separation_return);
+  return_from_subroutine(runtime);
 }
 
-[[gnu::always_inline]] inline void acceleration_body(Process& process) {
-  ProgramState& p = process.program;
+[[gnu::always_inline]] inline void acceleration_body(Runtime& runtime, ProgramState& program) {
+  ProgramState& p = program;
   IntegratorWork& w = p.integrator;
   const StarArrays& a = p.arrays;
 
-  begin_line(process, Statement::acceleration_accel);
+  begin_line(runtime, Statement::acceleration_accel);
   w.accel = round_to_real(ExtendedReal(element_address(a.m, w.j)) /
                           (ExtendedReal(w.r) * w.r) * GRAVITY_CONSTANT);
-  begin_line(process, Statement::acceleration_ax);
+  begin_line(runtime, Statement::acceleration_ax);
   {
     Real& ax = element_address(a.ax, w.i);
     ax = round_to_real(ExtendedReal(w.dx) / w.r * w.accel + ax);
   }
-  begin_line(process, Statement::acceleration_ay);
+  begin_line(runtime, Statement::acceleration_ay);
   {
     Real& ay = element_address(a.ay, w.i);
     ay = round_to_real(ExtendedReal(w.dy) / w.r * w.accel + ay);
   }
-  begin_line(process, Statement::acceleration_return);
-  return_from_subroutine(process);
+  begin_line(runtime, Statement::acceleration_return);
+  return_from_subroutine(runtime);
 }
 
 }  // namespace
 
-void compute_separation(Process& process) { separation_body(process); }
+void compute_separation(Runtime& runtime, ProgramState& program) { separation_body(runtime, program); }
 
-void accumulate_acceleration(Process& process) { acceleration_body(process); }
+void accumulate_acceleration(Runtime& runtime, ProgramState& program) { acceleration_body(runtime, program); }
 
-void advance_step(Process& process) {
-  ProgramState& p = process.program;
+void advance_step(Runtime& runtime, ProgramState& program) {
+  ProgramState& p = program;
   IntegratorWork& w = p.integrator;
   const StarArrays& a = p.arrays;
   const Real dt = p.run.dt;
 
   // Velocity phase: accelerations from the positions at the start of the
   // step; each star's velocity is updated as soon as its sum is complete.
-  begin_line(process, Statement::velocity_loop_head);
+  begin_line(runtime, Statement::velocity_loop_head);
   w.i = Real{1};
   const Real i_limit = p.run.n;  // the limit is taken once, on entry
   while (!passed_limit(w.i, i_limit)) {
-    begin_line(process, Statement::pair_loop_head);
+    begin_line(runtime, Statement::pair_loop_head);
     w.j = Real{1};
     const Real j_limit = p.run.n;
     while (!passed_limit(w.j, j_limit)) {
-      begin_line(process, Statement::separation_call);
-      call_subroutine(process, position_of(Statement::acceleration_test_call));
-      separation_body(process);
-      begin_line(process, Statement::acceleration_test_call);
+      begin_line(runtime, Statement::separation_call);
+      call_subroutine(runtime, position_of(Statement::acceleration_test_call));
+      separation_body(runtime, program);
+      begin_line(runtime, Statement::acceleration_test_call);
       if (compare_reals(w.coincident, Real{1}) != Ordering::equal) {
-        call_subroutine(process, position_of(Statement::clear_coincident));
-        acceleration_body(process);
+        call_subroutine(runtime, position_of(Statement::clear_coincident));
+        acceleration_body(runtime, program);
       }
-      begin_line(process, Statement::clear_coincident);
+      begin_line(runtime, Statement::clear_coincident);
       w.coincident = Real{0};
-      begin_line(process, Statement::pair_loop_next);
+      begin_line(runtime, Statement::pair_loop_next);
       w.j = next_count(w.j);
     }
-    begin_line(process, Statement::update_vx);
+    begin_line(runtime, Statement::update_vx);
     {
       const std::int16_t i = real_to_integer(w.i);
       add_rate_times_dt(element_address(a.vx, i), element_address(a.ax, i), dt);
     }
-    begin_line(process, Statement::update_vy);
+    begin_line(runtime, Statement::update_vy);
     {
       const std::int16_t i = real_to_integer(w.i);
       add_rate_times_dt(element_address(a.vy, i), element_address(a.ay, i), dt);
     }
-    begin_line(process, Statement::velocity_loop_next);
+    begin_line(runtime, Statement::velocity_loop_next);
     w.i = next_count(w.i);
   }
 
   // Position phase, with the new velocities.
-  begin_line(process, Statement::position_loop_head);
+  begin_line(runtime, Statement::position_loop_head);
   w.i = Real{1};
   const Real position_limit = p.run.n;
   while (!passed_limit(w.i, position_limit)) {
-    begin_line(process, Statement::update_x);
+    begin_line(runtime, Statement::update_x);
     {
       const std::int16_t i = real_to_integer(w.i);
       add_rate_times_dt(element_address(a.x, i), element_address(a.vx, i), dt);
     }
-    begin_line(process, Statement::clear_ax);
+    begin_line(runtime, Statement::clear_ax);
     element_address(a.ax, w.i) = Real{0};
-    begin_line(process, Statement::update_y);
+    begin_line(runtime, Statement::update_y);
     {
       const std::int16_t i = real_to_integer(w.i);
       add_rate_times_dt(element_address(a.y, i), element_address(a.vy, i), dt);
     }
-    begin_line(process, Statement::clear_ay);
+    begin_line(runtime, Statement::clear_ay);
     element_address(a.ay, w.i) = Real{0};
-    begin_line(process, Statement::position_loop_next);
+    begin_line(runtime, Statement::position_loop_next);
     w.i = next_count(w.i);
   }
 }

@@ -1,14 +1,15 @@
 #pragma once
+#include "sim/program_state.h"
 
 namespace vortanex {
 
-struct Process;
+struct Runtime;
 
 // One semi-implicit Euler step of every star: the velocity phase
 // (compute_separation, then accumulate_acceleration, per pair), then the
 // position phase. Every store rounds to Real; every access is bounds-tested.
-void advance_step(Process& process);
-void compute_separation(Process& process);
-void accumulate_acceleration(Process& process);
+void advance_step(Runtime& runtime, ProgramState& program);
+void compute_separation(Runtime& runtime, ProgramState& program);
+void accumulate_acceleration(Runtime& runtime, ProgramState& program);
 
 }  // namespace vortanex

@@ -2,6 +2,7 @@
 
 #include "console/graphics.h"
 #include "runtime/line_check.h"
+#include "sim/program_lines.h"
 #include "runtime/subroutines.h"
 
 namespace vortanex {
@@ -18,54 +19,54 @@ bool less(Real a, Real b) { return compare_reals(a, b) == Ordering::less; }
 
 }  // namespace
 
-void plot_frame(Process& process) {
-  ProgramState& p = process.program;
+void plot_frame(Runtime& runtime, ProgramState& program) {
+  ProgramState& p = program;
   PlotterWork& w = p.plotter;
   const StarArrays& a = p.arrays;
 
-  begin_line(process, Statement::plot_loop_head);
+  begin_line(runtime, Statement::plot_loop_head);
   w.i = Real{1};
   const Real limit = p.run.n;  // the limit is taken once, on entry
   while (!greater(w.i, limit)) {
-    begin_line(process, Statement::take_plot_x);
+    begin_line(runtime, Statement::take_plot_x);
     w.plot_x = element_address(a.x, real_to_integer(w.i));
-    begin_line(process, Statement::take_plot_y);
+    begin_line(runtime, Statement::take_plot_y);
     w.plot_y = element_address(a.y, real_to_integer(w.i));
-    begin_line(process, Statement::test_reference_star);
+    begin_line(runtime, Statement::test_reference_star);
     if (compare_reals(w.i, FIRST_STAR) == Ordering::equal) {
       // The field follows star 1 whether or not star 1 is drawn.
-      begin_line(process, Statement::take_reference_x);
+      begin_line(runtime, Statement::take_reference_x);
       w.reference_x = element_address(a.x, std::int16_t{1});
-      begin_line(process, Statement::take_reference_y);
+      begin_line(runtime, Statement::take_reference_y);
       w.reference_y = element_address(a.y, std::int16_t{1});
-      begin_line(process, Statement::set_field_left);
+      begin_line(runtime, Statement::set_field_left);
       w.field_left = round_to_real(ExtendedReal(w.reference_x) - HALF_WIDTH);
-      begin_line(process, Statement::set_field_right);
+      begin_line(runtime, Statement::set_field_right);
       w.field_right = round_to_real(ExtendedReal(w.reference_x) + HALF_WIDTH);
-      begin_line(process, Statement::set_field_bottom);
+      begin_line(runtime, Statement::set_field_bottom);
       w.field_bottom = round_to_real(ExtendedReal(w.reference_y) - HALF_HEIGHT);
-      begin_line(process, Statement::set_field_top);
+      begin_line(runtime, Statement::set_field_top);
       w.field_top = round_to_real(ExtendedReal(w.reference_y) + HALF_HEIGHT);
     }
-    begin_line(process, Statement::test_plot_bound);
+    begin_line(runtime, Statement::test_plot_bound);
     // The bound is on the star's own coordinates, and inclusive.
     const bool out_of_bound = greater(w.plot_x, PLOT_BOUND) || greater(w.plot_y, PLOT_BOUND) ||
                               less(w.plot_x, -PLOT_BOUND) || less(w.plot_y, -PLOT_BOUND);
     if (!out_of_bound) {
-      begin_line(process, Statement::set_dot_colour);
+      begin_line(runtime, Statement::set_dot_colour);
       w.dot_colour = round_to_real(ExtendedReal(w.i));
-      begin_line(process, Statement::plot_viewport);
-      set_viewport(process, 0, 0, 639, 479);
-      begin_line(process, Statement::plot_window);
-      set_world_window(process, w.field_left, w.field_bottom, w.field_right, w.field_top);
-      begin_line(process, Statement::plot_dot);
-      plot_point(process, w.plot_x, w.plot_y, real_to_integer(w.dot_colour));
+      begin_line(runtime, Statement::plot_viewport);
+      set_viewport(runtime, 0, 0, 639, 479);
+      begin_line(runtime, Statement::plot_window);
+      set_world_window(runtime, w.field_left, w.field_bottom, w.field_right, w.field_top);
+      begin_line(runtime, Statement::plot_dot);
+      plot_point(runtime, w.plot_x, w.plot_y, real_to_integer(w.dot_colour));
     }
-    begin_line(process, Statement::plot_loop_next);
+    begin_line(runtime, Statement::plot_loop_next);
     w.i = round_to_real(ExtendedReal(w.i) + Real{1});
   }
-  begin_line(process, Statement::plot_return);
-  return_from_subroutine(process);
+  begin_line(runtime, Statement::plot_return);
+  return_from_subroutine(runtime);
 }
 
 }  // namespace vortanex

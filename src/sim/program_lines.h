@@ -8,7 +8,11 @@
 #include <array>
 #include <cstdint>
 
+#include <string_view>
+
 #include "numeric/runtime_error.h"
+#include "runtime/line_check.h"
+#include "runtime/program_record.h"
 
 namespace vortanex {
 
@@ -93,11 +97,6 @@ enum class Statement : CodePosition {
 
 constexpr CodePosition position_of(Statement s) { return static_cast<CodePosition>(s); }
 
-struct LineTableEntry {
-  CodePosition position;  // the first statement of the numbered line
-  std::uint16_t line;
-};
-
 // In its stored order (no particular order).
 inline constexpr std::array<LineTableEntry, 8> LINE_TABLE{{
     {position_of(Statement::star_count), 160},
@@ -110,7 +109,13 @@ inline constexpr std::array<LineTableEntry, 8> LINE_TABLE{{
     {position_of(Statement::plot_loop_next), 430},
 }};
 
-// The fixed segment printed in a report's address.
+// The fixed segment printed in a report's address, and the module name.
 inline constexpr std::uint16_t CODE_SEGMENT = 0x1000;
+inline constexpr std::string_view MODULE_NAME = "VORTANEX";
+
+// Every program line starts here (see begin_line).
+[[gnu::always_inline]] inline void begin_line(Runtime& runtime, Statement statement) {
+  begin_line(runtime, position_of(statement));
+}
 
 }  // namespace vortanex

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "runtime/process.h"
+#include "app/process.h"
 #include "numeric/runtime_error.h"
 #include "sim/gravity_integrator.h"
 
@@ -40,7 +40,7 @@ inline StarState star_state(const Process& process, int star) {
 
 // One step; the run-time error it raised, if any.
 inline std::optional<RuntimeError> run_step(Process& process) {
-  return under_local_handler([&] { advance_step(process); });
+  return under_local_handler([&] { advance_step(process, process.program); });
 }
 
 }  // namespace vortanex::testing

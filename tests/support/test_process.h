@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/standard_streams.h"
-#include "runtime/process.h"
+#include "app/process.h"
 #include "support/scripted_presenter.h"
 
 namespace vortanex::testing {

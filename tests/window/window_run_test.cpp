@@ -2,7 +2,7 @@
 // window closed in the middle of the dialogue.
 #include <gtest/gtest.h>
 
-#include "runtime/process.h"
+#include "app/process.h"
 #include "runtime/startup.h"
 #include "support/offscreen_window.h"
 #include "support/sdl_events.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/command_line.h"
+#include "app/command_line.h"
 #include "platform/presenter.h"
 
 namespace vortanex {

@@ -1,4 +1,4 @@
-#include "platform/presenter_choice.h"
+#include "app/presenter_choice.h"
 
 namespace vortanex {
 namespace {

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "app/command_line.h"
 #include "platform/headless_presenter.h"
-#include "platform/presenter_choice.h"
+#include "app/presenter_choice.h"
 #include "platform/snapshot_png.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_kind.h"
-#include "platform/trace_writer.h"
-#include "runtime/process.h"
+#include "app/trace_writer.h"
+#include "app/process.h"
 #include "runtime/startup.h"
 #include "runtime/terminating_signals.h"
 

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+
+#include "console/console_state.h"
+#include "console/graphics_state.h"
+#include "numeric/floating_point.h"
+#include "platform/machine.h"
+#include "runtime/keyboard_filter.h"
+#include "runtime/program_record.h"
+#include "runtime/run_state.h"
+#include "runtime/subroutines.h"
+
+namespace vortanex {
+
+// Everything the run-time and the console keep for the whole run, one
+// instance each. The process (see app/process.h) owns it together with the
+// program's own variables; every operation borrows it.
+struct Runtime {
+  Machine machine;
+  NumericState numeric;
+  ConsoleState console;
+  GraphicsState graphics;
+  SpecialKeyState special_keys;
+  SubroutineState subroutines;
+  RunState run;
+  ProgramRecord program_record;
+  // The run is ending in any way, before the display is given back.
+  std::function<void()> before_display_given_back;
+
+  Runtime() = default;
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+};
+
+}  // namespace vortanex
