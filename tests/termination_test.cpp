@@ -9,6 +9,7 @@
 
 #include "console/screen_modes.h"
 #include "console/text_console.h"
+#include "runtime/keyboard_filter.h"
 #include "runtime/line_check.h"
 #include "sim/program_lines.h"
 #include "runtime/termination.h"
@@ -106,6 +107,59 @@ TEST_P(PromptKeys, OnlyAKeyThatReachesTheBufferAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilterHooked, PromptKeys, ::testing::Bool());
+
+// The end names the row its report stands on, for a display that keeps
+// it in view after giving the screen back; the line end before the prompt
+// may scroll it up a row.
+struct ReportRowCase {
+  const char* name;
+  MessageNumber message;
+  int cursor_row;  // 1-based, where the report starts
+  bool input_console;
+  bool output_console;
+  const char* report;  // what the named row shows; null: no row is named
+};
+
+class ReportRow : public ::testing::TestWithParam<ReportRowCase> {};
+
+TEST_P(ReportRow, IsNamedWhereTheReportStands) {
+  const ReportRowCase& c = GetParam();
+  auto test = process_with(c.input_console, c.output_console);
+  console_startup(**test);
+  locate_cursor(**test, c.cursor_row, 1, std::nullopt);
+  test->presenter->type("n");
+  const std::optional<int> code = exit_code_of([&] {
+    if (c.message == message::BREAK) {
+      break_run(**test);
+    } else if (c.message == 0) {
+      end_program(**test);
+    } else {
+      report_runtime_error(**test, RuntimeError{c.message, position_of(Statement::update_x)});
+    }
+  });
+  EXPECT_EQ(code, 0);
+  const std::optional<int> named = (*test)->machine.report_row;
+  if (c.report == nullptr) {
+    EXPECT_EQ(named, std::nullopt);
+  } else {
+    ASSERT_TRUE(named.has_value());
+    EXPECT_NE(test->row(*named + 1).find(c.report), std::string::npos) << test->row(*named + 1);
+  }
+  EXPECT_FALSE((*test)->machine.typing_reply) << "the prompt is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ReportRow,
+    ::testing::Values(ReportRowCase{"report_mid_screen", message::DIVISION_BY_ZERO, 5, true, true, "Division by zero in"},
+                      ReportRowCase{"report_on_the_last_row_scrolls", message::DIVISION_BY_ZERO, 24, true, true,
+                                    "Division by zero in"},
+                      ReportRowCase{"break_mid_screen", message::BREAK, 5, true, true, "*Break*"},
+                      ReportRowCase{"break_on_the_last_row_scrolls", message::BREAK, 24, true, true, "*Break*"},
+                      ReportRowCase{"report_without_prompt", message::DIVISION_BY_ZERO, 5, false, true,
+                                    "Division by zero in"},
+                      ReportRowCase{"report_to_redirected_output", message::DIVISION_BY_ZERO, 5, true, false, nullptr},
+                      ReportRowCase{"normal_end", 0, 5, true, true, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Termination, GivesBackInOrderAfterTheSnapshotHook) {
   TestProcess test;

@@ -19,16 +19,24 @@ namespace {
 constexpr std::size_t BATCH_LIMIT = 16;
 
 // While the reply is typed its echo stays on the screen; the console copies
-// nothing of it to the printer or to a redirected standard output.
+// nothing of it to the printer or to a redirected standard output. The
+// machine knows that keys are typed text now.
 class InLineInput {
  public:
-  explicit InLineInput(ConsoleState& console) : console_(console) { console_.in_line_input = true; }
-  ~InLineInput() { console_.in_line_input = false; }
+  explicit InLineInput(Runtime& runtime) : console_(runtime.console), machine_(runtime.machine) {
+    console_.in_line_input = true;
+    machine_.typing_reply = true;
+  }
+  ~InLineInput() {
+    console_.in_line_input = false;
+    machine_.typing_reply = false;
+  }
   InLineInput(const InLineInput&) = delete;
   InLineInput& operator=(const InLineInput&) = delete;
 
  private:
   ConsoleState& console_;
+  Machine& machine_;
 };
 
 class LineEditor {
@@ -185,7 +193,7 @@ class LineEditor {
 }  // namespace
 
 Text edit_reply(Runtime& runtime) {
-  const InLineInput in_line_input(runtime.console);
+  const InLineInput in_line_input(runtime);
   return LineEditor(runtime).run();
 }
 

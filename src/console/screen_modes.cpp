@@ -10,12 +10,6 @@
 namespace vortanex {
 namespace {
 
-constexpr std::uint8_t from_six_bits(int value) { return static_cast<std::uint8_t>(value * 4 + value / 16); }
-
-constexpr Rgb six_bit_rgb(int red, int green, int blue) {
-  return Rgb{from_six_bits(red), from_six_bits(green), from_six_bits(blue)};
-}
-
 // The rows of mode 0 on a display that started with 43 or 50 of them.
 int text_rows_for(const Runtime& runtime, const ScreenModeRow& row) {
   const DisplayStartupState& found = runtime.run.display_at_startup;
@@ -30,13 +24,6 @@ void reset_graphics_state(GraphicsState& graphics, const ScreenModeRow& row) {
 }
 
 }  // namespace
-
-const std::array<Rgb, 16> DEFAULT_PALETTE{{
-    six_bit_rgb(0, 0, 0),    six_bit_rgb(0, 0, 42),   six_bit_rgb(0, 42, 0),   six_bit_rgb(0, 42, 42),
-    six_bit_rgb(42, 0, 0),   six_bit_rgb(42, 0, 42),  six_bit_rgb(42, 21, 0),  six_bit_rgb(42, 42, 42),
-    six_bit_rgb(21, 21, 21), six_bit_rgb(21, 21, 63), six_bit_rgb(21, 63, 21), six_bit_rgb(21, 63, 63),
-    six_bit_rgb(63, 21, 21), six_bit_rgb(63, 21, 63), six_bit_rgb(63, 63, 21), six_bit_rgb(63, 63, 63),
-}};
 
 const ScreenModeRow* find_screen_mode(int mode) {
   const auto it = std::find_if(SCREEN_MODE_TABLE.begin(), SCREEN_MODE_TABLE.end(),

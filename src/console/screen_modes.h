@@ -26,8 +26,6 @@ inline constexpr std::array<ScreenModeRow, 2> SCREEN_MODE_TABLE{{
 
 // The colours of mode 12 (and the text colours of mode 0), 8-bit values
 // from the 6-bit ones: value * 4 + value / 16.
-extern const std::array<Rgb, 16> DEFAULT_PALETTE;
-
 // Switches the screen mode: "Illegal function call" for a mode outside
 // 0..255, without a row, or 12 on a display that cannot show it.
 void set_screen_mode(Runtime& runtime, int mode);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/environment.h"
 #include "platform/keyboard.h"
@@ -32,6 +33,15 @@ struct Machine {
   // set by the signal handler, acted on by the program thread, which then
   // runs the whole give-back sequence.
   std::atomic<int> pending_signal{0};
+
+  // The program reads keys as typed text (a reply, the end-of-run prompt):
+  // a presenter passes Ctrl+C on as the character then, and as the break
+  // while the program computes.
+  bool typing_reply = false;
+  // Set at the end of the run when its report stands on the screen: the
+  // text row (0-based) that holds it, for a display that keeps it in view
+  // once the screen is given back.
+  std::optional<int> report_row;
 };
 
 }  // namespace vortanex

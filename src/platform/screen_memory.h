@@ -14,6 +14,20 @@ struct Rgb {
   friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// The display's 6-bit DAC levels widened to 8 bits (63 becomes 255).
+constexpr std::uint8_t from_six_bits(int value) { return static_cast<std::uint8_t>(value * 4 + value / 16); }
+constexpr Rgb six_bit_rgb(int red, int green, int blue) {
+  return Rgb{from_six_bits(red), from_six_bits(green), from_six_bits(blue)};
+}
+
+// The sixteen colours every mode switch loads.
+inline constexpr std::array<Rgb, 16> DEFAULT_PALETTE{{
+    six_bit_rgb(0, 0, 0),    six_bit_rgb(0, 0, 42),   six_bit_rgb(0, 42, 0),   six_bit_rgb(0, 42, 42),
+    six_bit_rgb(42, 0, 0),   six_bit_rgb(42, 0, 42),  six_bit_rgb(42, 21, 0),  six_bit_rgb(42, 42, 42),
+    six_bit_rgb(21, 21, 21), six_bit_rgb(21, 21, 63), six_bit_rgb(21, 63, 21), six_bit_rgb(21, 63, 63),
+    six_bit_rgb(63, 21, 21), six_bit_rgb(63, 21, 63), six_bit_rgb(63, 63, 21), six_bit_rgb(63, 63, 63),
+}};
+
 // One text cell: a code page 437 byte and its attribute (bit 7 blink,
 // bits 6-4 background, bits 3-0 foreground).
 struct TextCell {

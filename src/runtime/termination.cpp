@@ -31,19 +31,38 @@ bool console_interactive(const Runtime& runtime) {
 // second time. A terminating signal ends the wait.
 void wait_for_prompt_key(Runtime& runtime) {
   Machine& machine = runtime.machine;
+  machine.typing_reply = true;
   std::this_thread::sleep_for(PROMPT_PAUSE);
   machine.presenter->service(machine);
   machine.keyboard.flush();
   while (!machine.keyboard.poll() && machine.pending_signal.load(std::memory_order_acquire) == 0) {
     machine.presenter->wait_for_input(machine, PROMPT_WAIT_INTERVAL);
   }
+  machine.typing_reply = false;
+}
+
+// A line end after the report; when it scrolls, the report moves up a row.
+void line_end_after_report(Runtime& runtime) {
+  const int row_before = runtime.console.row;
+  direct_line_end(runtime);
+  std::optional<int>& report_row = runtime.machine.report_row;
+  if (report_row && runtime.console.row == row_before) --*report_row;
 }
 
 void end_of_run_prompt(Runtime& runtime) {
-  direct_line_end(runtime);
+  line_end_after_report(runtime);
   direct_console_output(runtime, message_text(message::HIT_ANY_KEY));
   wait_for_prompt_key(runtime);
-  direct_line_end(runtime);
+  line_end_after_report(runtime);
+}
+
+// Where the run's report stands when it went to the screen: the row of a
+// break (written where the cursor stood), or the row above the cursor for
+// a report, which ends with a line end.
+void note_report_row(Runtime& runtime) {
+  if (runtime.run.output_not_console) return;
+  const int row = runtime.run.current_message == message::BREAK ? runtime.console.row : runtime.console.row - 1;
+  if (row >= 1) runtime.machine.report_row = row - 1;
 }
 
 }  // namespace
@@ -63,6 +82,7 @@ void terminate_program(Runtime& runtime, int exit_code) {
   runtime.special_keys.paused.store(false, std::memory_order_relaxed);
   if (run.current_message < FIRST_STARTUP_FAILURE) {
     const bool signalled = machine.pending_signal.load(std::memory_order_acquire) != 0;
+    if (first_entry && run.current_message != 0 && !signalled) note_report_row(runtime);
     if (first_entry && run.current_message != 0 && console_interactive(runtime) && !signalled) {
       end_of_run_prompt(runtime);
     }

@@ -147,13 +147,14 @@ TEST_F(PresenterOnPty, AnsweringTerminalGetsWhatItOffers) {
 
 TEST_F(PresenterOnPty, CtrlCIsTypedInAReplyAndTheBreakInARun) {
   start();
+  machine_.typing_reply = true;
   type("\x03");
   presenter_->wait_for_input(machine_, 200ms);
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0], (KeyEvent{3, Key::none, false, true, false}));
-  // The program now computes: many services, no key wait.
+  // The reply is over and the program computes.
   seen_.clear();
-  for (int i = 0; i < 2000; ++i) presenter_->service(machine_);
+  machine_.typing_reply = false;
   type("\x03");
   run_until_key();
   ASSERT_EQ(seen_.size(), 1u);
@@ -180,6 +181,7 @@ TEST_F(PresenterOnPty, ReportAtThePromptIsKeptOnTheMainScreen) {
   start();
   put(3, "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ? 12*Break*");
   put(4, "Hit any key to return to system");
+  machine_.report_row = 3;
   presenter_->wait_for_input(machine_, 1ms);
   (void)read_master(50ms);
   // The display returns to its start-up mode (cleared), then the end.
@@ -212,6 +214,7 @@ TEST_F(PresenterOnPty, FailureInTheDialogueWithoutPromptKeepsTheLastRow) {
   start();
   put(2, "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ? 0.01");
   put(4, "Input past end of file in module VORTANEX at address 1000:0002");
+  machine_.report_row = 4;
   presenter_->give_back(machine_);
   const std::string given = read_master(100ms);
   const std::size_t left = given.find("\x1b[?1049l");

@@ -10,8 +10,6 @@
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal/terminal_session.h"
-#include "numeric/message_number.h"
-#include "runtime/message_table.h"
 
 namespace vortanex {
 namespace {
@@ -34,11 +32,6 @@ constexpr int COST_FACTOR = 25;
 constexpr milliseconds KEY_POLL_INTERVAL{2};
 // How long a terminal may take to answer the capability queries.
 constexpr milliseconds PROBE_TIMEOUT{200};
-// Ctrl+C counts as typed into a reply unless the program has run this
-// many services since it last waited for a key: while a reply is edited a
-// service comes between keys, while the program computes one every 256
-// program lines, and it never waits for a key.
-constexpr int SERVICES_OF_A_RUN = 1024;
 constexpr unsigned SERVICES_PER_CLOCK_LOOK = 8;
 
 // The alternate screen, no autowrap, no cursor, a clear screen, and
@@ -78,7 +71,6 @@ class TerminalPresenter final : public Presenter {
   }
 
   void service(Machine& machine) override {
-    if (services_since_wait_ < SERVICES_OF_A_RUN) ++services_since_wait_;
     // Even reading the clock costs: it is read on every few services only
     // (every couple of thousand program lines, well under a millisecond).
     if (++services_ % SERVICES_PER_CLOCK_LOOK != 0) return;
@@ -95,11 +87,10 @@ class TerminalPresenter final : public Presenter {
   }
 
   void wait_for_input(Machine& machine, milliseconds timeout) override {
-    services_since_wait_ = 0;
     Clock::time_point now = Clock::now();
     check_resize();
     if (text_pacer_.changed(machine.screen.generation)) redraw(machine, now, true);
-    remember_report();
+    remember_report(machine);
     // A lone Esc waits no longer than its timeout.
     if (decoder_.incomplete()) timeout = std::min(timeout, escape_time_left());
     const std::string bytes = session_->read_available(timeout);
@@ -112,18 +103,15 @@ class TerminalPresenter final : public Presenter {
     if (!session_->taken_over()) return;
     session_->write_all(renderer_.clear_images());
     // Leaving the alternate screen hides the last report: keep it on the
-    // main screen. It is the row above the end-of-run prompt when there
-    // was one; else, when the text screen was left as it stood (the run
-    // ended in text mode, as a failure in the dialogue does), its last row
-    // with text if that is a report. A normal end has cleared the screen,
-    // and an end by a signal writes no report: nothing is kept.
+    // main screen. The end of the run names its row. It was remembered
+    // while the end-of-run prompt was shown; else, when the text screen was
+    // left as it stood (the run ended in text mode, as a failure in the
+    // dialogue does), it is read now. A normal end and an end by a signal
+    // name no row: nothing is kept.
     std::string kept = report_;
-    if (kept.empty() && machine.screen.mode == 0) {
-      std::string last;
-      for (const std::string& row : text_screen_rows(machine.screen)) {
-        if (!row.empty()) last = row;
-      }
-      if (is_report(last)) kept = last;
+    if (kept.empty() && machine.report_row && machine.screen.mode == 0) {
+      const std::vector<std::string> rows = text_screen_rows(machine.screen);
+      if (*machine.report_row < static_cast<int>(rows.size())) kept = rows[static_cast<std::size_t>(*machine.report_row)];
     }
     std::string epilogue;
     if (!kept.empty()) {
@@ -158,9 +146,9 @@ class TerminalPresenter final : public Presenter {
     }
     if (bytes.empty() && !decoder_.incomplete()) return;
     const bool force = decoder_.incomplete() && now - last_byte_ >= KeyDecoder::ESCAPE_TIMEOUT;
-    const bool in_reply = services_since_wait_ < SERVICES_OF_A_RUN;
+    // Ctrl+C is typed into a reply, and is the break while the program computes.
     for (const KeyEvent& event : decoder_.take(force)) {
-      machine.keyboard.deliver(in_reply ? event : as_run_key(event));
+      machine.keyboard.deliver(machine.typing_reply ? event : as_run_key(event));
     }
   }
 
@@ -191,27 +179,12 @@ class TerminalPresenter final : public Presenter {
     picture_pacer_.drawn(machine.screen.generation, now);
   }
 
-  // A report line: it names the failing address, or it is the break.
-  static bool is_report(const std::string& row) {
-    return row.find(message_text(message::AT_ADDRESS)) != std::string::npos ||
-           row.find(message_text(message::BREAK)) != std::string::npos;
-  }
-
-  // While the end-of-run prompt is shown: the report line above it.
-  void remember_report() {
+  // While the end-of-run prompt is shown: the report's row as shown.
+  void remember_report(const Machine& machine) {
+    if (!machine.report_row) return;
     const std::vector<std::string>& rows = renderer_.shown_text();
-    const std::string_view prompt = message_text(message::HIT_ANY_KEY);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (rows[r].find(prompt) == std::string::npos) continue;
-      report_.clear();
-      for (std::size_t above = r; above-- > 0;) {
-        if (!rows[above].empty()) {
-          report_ = rows[above];
-          break;
-        }
-      }
-      return;
-    }
+    const auto row = static_cast<std::size_t>(*machine.report_row);
+    if (row < rows.size()) report_ = rows[row];
   }
 
   std::unique_ptr<TerminalSession> session_;
@@ -221,7 +194,6 @@ class TerminalPresenter final : public Presenter {
   RedrawPacer picture_pacer_;
   Clock::time_point next_key_look_{};
   Clock::time_point not_before_{};
-  int services_since_wait_ = 0;
   unsigned services_ = 0;
   Clock::time_point last_byte_{};
   std::string report_;

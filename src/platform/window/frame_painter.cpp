@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/screen_modes.h"
+#include "platform/screen_memory.h"
 #include "platform/glyph_table.h"
 
 namespace vortanex {
