@@ -116,7 +116,6 @@ TEST(ConsoleOutput, BellOnTheConsoleSoundsAndLeavesTheScreen) {
   const ScreenMemory before = t.screen();
   sound_bell(*t);
   EXPECT_EQ(t.presenter->bells, 1u);
-  EXPECT_EQ(t->machine.bells, 1u);
   EXPECT_EQ(t.screen().cells, before.cells);
   EXPECT_EQ(t->console.column, 6);
   EXPECT_EQ(t.stdout_bytes, "");
@@ -127,7 +126,6 @@ TEST(ConsoleOutput, BellOnRedirectedOutputIsTheByte) {
   sound_bell(*t);
   EXPECT_EQ(t.stdout_bytes, "\a");
   EXPECT_EQ(t.presenter->bells, 0u);
-  EXPECT_EQ(t->machine.bells, 0u);
 }
 
 TEST(ConsoleOutput, DirectOutputIsATeletypeOnTheScreen) {

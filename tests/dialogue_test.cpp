@@ -52,7 +52,7 @@ TEST_F(Dialogue, F10AtTheFirstPositionRunsWithNoStars) {
   EXPECT_EQ(r.passes, 3u);  // time still runs from 0 in steps of dt
   EXPECT_EQ(r.final_mode, 12);
   EXPECT_EQ(dots_outside_done(r.final_pixels), 0);
-  EXPECT_EQ(test->machine.bells, 1u);
+  EXPECT_EQ(test.presenter->bells, 1u);
   EXPECT_EQ(test.stdout_bytes, "");  // a normal end writes nothing
 }
 
@@ -260,7 +260,7 @@ TEST_F(Dialogue, SingleStarAtTheOriginLeavesOneDotAndDone) {
     }
     if (cell < 4) EXPECT_GT(lit, 0) << "cell " << cell; else EXPECT_EQ(lit, 0);
   }
-  EXPECT_EQ(test->machine.bells, 1u);
+  EXPECT_EQ(test.presenter->bells, 1u);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(RuntimeFrame, NormalEndGivesEverythingBackAndWaitsForNothing) {
   EXPECT_FALSE(test->machine.keyboard.filter_hooked());
   EXPECT_TRUE(term.unchanged());
   EXPECT_EQ(test.presenter->give_backs, 1);
-  EXPECT_EQ(test->machine.bells, 1u);
+  EXPECT_EQ(test.presenter->bells, 1u);
   EXPECT_TRUE(test->special_keys.armed);
 }
 
@@ -102,7 +102,7 @@ TEST(RuntimeFrame, BreakInTheRunLoopOnTheConsole) {
   EXPECT_EQ(seen.row2, "Hit any key to return to system");
   EXPECT_TRUE(test.presenter->script.empty());
   EXPECT_EQ(test->machine.screen.mode, 0);
-  EXPECT_EQ(test->machine.bells, 0u) << "the run did not reach its end";
+  EXPECT_EQ(test.presenter->bells, 0u) << "the run did not reach its end";
 }
 
 TEST(RuntimeFrame, BreakInTheRunLoopWithOutputRedirected) {
@@ -124,7 +124,7 @@ TEST(RuntimeFrame, CtrlCInTheRunLoopHasNoEffect) {
   press_during_run(test, CTRL_C);
   EXPECT_EQ(testing::run_process(test), 0);
   EXPECT_GT(test->program.run.t, Real{2}) << "the run went on to its end";
-  EXPECT_EQ(test->machine.bells, 1u);
+  EXPECT_EQ(test.presenter->bells, 1u);
 }
 
 TEST(RuntimeFrame, PauseHoldsTheRunUntilALetterThenItFinishes) {
@@ -142,7 +142,7 @@ TEST(RuntimeFrame, PauseHoldsTheRunUntilALetterThenItFinishes) {
   EXPECT_EQ(testing::run_process(test), 0);
   EXPECT_TRUE(paused_after_pass_3) << "pass 4 came only after both keys";
   EXPECT_EQ(passes, passes_of_an_undisturbed_run()) << "the run went on to its end";
-  EXPECT_EQ(test->machine.bells, 1u);
+  EXPECT_EQ(test.presenter->bells, 1u);
 }
 
 TEST(RuntimeFrame, TerminatingSignalEndsTheRunWithoutPrompt) {

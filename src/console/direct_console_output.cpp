@@ -47,7 +47,6 @@ void teletype(Runtime& runtime, std::uint8_t byte) {
   if (console.scroll_pending) begin_screen_operation(runtime);
   switch (byte) {
     case 7:
-      ++machine.bells;
       if (machine.presenter) machine.presenter->bell(machine);
       return;
     case 8:

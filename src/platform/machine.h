@@ -24,7 +24,6 @@ struct Machine {
   Printer printer;
   Environment environment;
   std::unique_ptr<Presenter> presenter;
-  std::uint64_t bells = 0;  // how often the bell byte reached the display
 
   // Program lines until the presenter next has control (see begin_line).
   static constexpr std::uint32_t LINES_PER_SERVICE = 256;

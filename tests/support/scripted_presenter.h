@@ -56,7 +56,7 @@ class ScriptedPresenter : public Presenter {
   std::map<std::uint64_t, std::vector<KeyEvent>> during_run;
   std::uint64_t services = 0;
   std::uint64_t waits = 0;
-  std::uint64_t bells = 0;
+  std::uint64_t bells = 0;  // how often the bell reached the display
   int give_backs = 0;
 };
 
