@@ -55,14 +55,14 @@ inline Real& element_address(const ArrayDescriptor& array, std::int16_t subscrip
   return array.data[offset];
 }
 
-namespace element_access {
+namespace detail {
 // The faulting side of the Real-subscript form: the conversion, then the
 // bounds test, each with its own fault.
 [[gnu::noinline, gnu::cold]] inline Real& by_converted_counter(const ArrayDescriptor& array,
                                                                Real counter) {
   return element_address(array, real_to_integer(counter));
 }
-}  // namespace element_access
+}  // namespace detail
 
 // element_address(array, real_to_integer(counter)), the access with a loop
 // counter as its subscript, tested once: the counter rounded to the nearest
@@ -73,10 +73,10 @@ namespace element_access {
 template <std::same_as<Real> R>
 Real& element_address(const ArrayDescriptor& array, R counter) {
   const std::uint64_t offset =
-      static_cast<std::uint64_t>(integer_conversion::nearest_integer(counter)) -
+      static_cast<std::uint64_t>(detail::nearest_integer(counter)) -
       static_cast<std::uint64_t>(std::int64_t{array.lower_bound});
   if (offset >= array.counter_reach) [[unlikely]] {
-    return element_access::by_converted_counter(array, counter);
+    return detail::by_converted_counter(array, counter);
   }
   return array.data[offset];
 }

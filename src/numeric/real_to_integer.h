@@ -13,7 +13,7 @@
 
 namespace vortanex {
 
-namespace integer_conversion {
+namespace detail {
 
 // The nearest integer, ties to even (the unit's rounding mode), as a 64-bit
 // integer. fistp rounds and converts in one instruction; a value beyond the
@@ -56,13 +56,13 @@ Integer round_to_integer(Value value) {
   return static_cast<Integer>(rounded);
 }
 
-}  // namespace integer_conversion
+}  // namespace detail
 
 inline std::int16_t real_to_integer(ExtendedReal x) {
-  return integer_conversion::round_to_integer<std::int16_t>(x.bits());
+  return detail::round_to_integer<std::int16_t>(x.bits());
 }
 inline std::int32_t real_to_integer32(ExtendedReal x) {
-  return integer_conversion::round_to_integer<std::int32_t>(x.bits());
+  return detail::round_to_integer<std::int32_t>(x.bits());
 }
 
 // The same for a Real as it is (a loop counter, a colour): chosen only for
@@ -70,11 +70,11 @@ inline std::int32_t real_to_integer32(ExtendedReal x) {
 // narrowed to it.
 template <std::same_as<Real> R>
 std::int16_t real_to_integer(R x) {
-  return integer_conversion::round_to_integer<std::int16_t>(x);
+  return detail::round_to_integer<std::int16_t>(x);
 }
 template <std::same_as<Real> R>
 std::int32_t real_to_integer32(R x) {
-  return integer_conversion::round_to_integer<std::int32_t>(x);
+  return detail::round_to_integer<std::int32_t>(x);
 }
 
 }  // namespace vortanex

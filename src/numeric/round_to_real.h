@@ -11,7 +11,7 @@
 
 namespace vortanex {
 
-namespace store_rule {
+namespace detail {
 // Half-way between the largest Real and 2^128: from here on, rounding to 24
 // bits gives 2^128, which no Real holds.
 inline constexpr long double OVERFLOW_THRESHOLD = 0x1p128L - 0x1p103L;
@@ -20,7 +20,7 @@ static_assert(OVERFLOW_THRESHOLD ==
 // The exponent field of a Real's bit pattern: all ones for an infinity or
 // a NaN.
 inline constexpr std::uint32_t SINGLE_EXPONENT_FIELD = 0x7F800000u;
-}  // namespace store_rule
+}  // namespace detail
 
 inline Real round_to_real(ExtendedReal x) {
   const long double value = x.bits();
@@ -34,13 +34,13 @@ inline Real round_to_real(ExtendedReal x) {
   // the destination when it fails.
   std::uint32_t probe;
   asm("fsts %0" : "=m"(probe) : "t"(value));
-  if ((probe & store_rule::SINGLE_EXPONENT_FIELD) == store_rule::SINGLE_EXPONENT_FIELD) [[unlikely]] {
+  if ((probe & detail::SINGLE_EXPONENT_FIELD) == detail::SINGLE_EXPONENT_FIELD) [[unlikely]] {
     raise_runtime_error(error::OVERFLOW);
   }
 #else
   // Written so that a NaN would fault as an invalid operation rather than
   // be stored.
-  if (!(std::fabs(value) < store_rule::OVERFLOW_THRESHOLD)) [[unlikely]] {
+  if (!(std::fabs(value) < detail::OVERFLOW_THRESHOLD)) [[unlikely]] {
     raise_runtime_error(error::OVERFLOW);
   }
 #endif

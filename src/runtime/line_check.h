@@ -19,7 +19,7 @@ void service_machine(Runtime& runtime);
 // redraw now and then, and acts on the special-key requests. When nothing
 // is pending this is a store, a countdown and one load. (The break flag is
 // never set at a line start: the poll that sets it acts on it at once.)
-namespace line_start {
+namespace detail {
 // The statement number stored with its value in the instruction (the
 // compiler would first move it to a register).
 inline void record_statement(CodePosition& current, CodePosition position) {
@@ -44,12 +44,12 @@ inline bool event_pending(const std::atomic<std::uint8_t>& flag) {
   return flag.load(std::memory_order_relaxed) != 0;
 #endif
 }
-}  // namespace line_start
+}  // namespace detail
 
 inline void begin_line(Runtime& runtime, CodePosition statement) {
-  line_start::record_statement(runtime.run.current_statement, statement);
+  detail::record_statement(runtime.run.current_statement, statement);
   if (--runtime.machine.lines_until_service == 0) [[unlikely]] service_machine(runtime);
-  if (line_start::event_pending(runtime.special_keys.event_pending)) [[unlikely]] {
+  if (detail::event_pending(runtime.special_keys.event_pending)) [[unlikely]] {
     poll_special_keys(runtime);
   }
 }

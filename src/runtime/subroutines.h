@@ -19,7 +19,7 @@ struct SubroutineState {
 // Enters a subroutine: with SUBROUTINE_DEPTH_LIMIT calls already pending,
 // "Out of stack space". `return_position` is the statement after the call;
 // `call_position` the call's own.
-namespace subroutine_faults {
+namespace detail {
 // Out of line, and given the position where it is kept: the calls stay
 // short and read it only when they fault.
 [[noreturn, gnu::cold, gnu::noinline]] inline void out_of_stack_space(
@@ -31,12 +31,12 @@ namespace subroutine_faults {
   s.nesting = 0;
   raise_runtime_error(error::RETURN_WITHOUT_GOSUB, return_statement);
 }
-}  // namespace subroutine_faults
+}  // namespace detail
 
 inline void call_subroutine(SubroutineState& s, const CodePosition& call_position,
                             CodePosition return_position) {
   if (s.nesting >= SUBROUTINE_DEPTH_LIMIT) [[unlikely]] {
-    subroutine_faults::out_of_stack_space(call_position);
+    detail::out_of_stack_space(call_position);
   }
   s.return_positions[static_cast<std::size_t>(s.nesting)] = return_position;
   ++s.nesting;
@@ -47,7 +47,7 @@ inline void call_subroutine(SubroutineState& s, const CodePosition& call_positio
 inline CodePosition return_from_subroutine(SubroutineState& s,
                                            const CodePosition& return_statement) {
   --s.nesting;
-  if (s.nesting < 0) [[unlikely]] subroutine_faults::return_without_gosub(s, return_statement);
+  if (s.nesting < 0) [[unlikely]] detail::return_without_gosub(s, return_statement);
   return s.return_positions[static_cast<std::size_t>(s.nesting)];
 }
 
