@@ -1,0 +1,66 @@
+#include "platform/png_writer.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vortanex {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// libpng reports failures by longjmp to the point set here; nothing with a
+// destructor is made between the setjmp and the writes (the row is made
+// before, and fill_row's own locals are gone before libpng is called).
+bool write_rows(std::FILE* file, const PngPicture& picture, std::vector<std::uint8_t>& row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  const bool with_palette = !picture.palette.empty();
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+               with_palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (with_palette) {
+    png_color palette[PNG_MAX_PALETTE_LENGTH];
+    const std::size_t count = std::min<std::size_t>(picture.palette.size(), PNG_MAX_PALETTE_LENGTH);
+    for (std::size_t i = 0; i < count; ++i) {
+      palette[i] = png_color{picture.palette[i].red, picture.palette[i].green, picture.palette[i].blue};
+    }
+    png_set_PLTE(png, info, palette, static_cast<int>(count));
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < picture.height; ++y) {
+    picture.fill_row(y, row.data());
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::string write_png(const std::string& path, const PngPicture& picture) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * (picture.palette.empty() ? 3 : 1));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return std::strerror(errno);
+  if (!write_rows(file.get(), picture, row)) return "the PNG could not be written";
+  if (std::fflush(file.get()) != 0) return std::strerror(errno);
+  if (std::fclose(file.release()) != 0) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace vortanex
