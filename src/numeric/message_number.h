@@ -8,19 +8,38 @@ namespace vortanex {
 // Error numbers 1 to 255 stand for class 0x10 (0x1000 plus the number).
 using MessageNumber = std::uint16_t;
 
+// Error numbers as the program's operations raise them.
+namespace error {
+inline constexpr MessageNumber RETURN_WITHOUT_GOSUB = 3;
+inline constexpr MessageNumber ILLEGAL_FUNCTION_CALL = 5;
+inline constexpr MessageNumber OVERFLOW = 6;
+inline constexpr MessageNumber OUT_OF_MEMORY = 7;
+inline constexpr MessageNumber SUBSCRIPT_OUT_OF_RANGE = 9;
+inline constexpr MessageNumber DIVISION_BY_ZERO = 11;
+inline constexpr MessageNumber TYPE_MISMATCH = 13;
+inline constexpr MessageNumber DEVICE_IO_ERROR = 57;
+inline constexpr MessageNumber INPUT_PAST_END = 62;
+}  // namespace error
+
+// A number below 0x100 is an error number: 0x1000 plus it.
+constexpr MessageNumber normalize_message_number(MessageNumber number) {
+  return number < 0x100 ? static_cast<MessageNumber>(0x1000 + number) : number;
+}
+
+// Every message by its number; the errors above as 0x1000 plus theirs.
 namespace message {
-inline constexpr MessageNumber RETURN_WITHOUT_GOSUB = 0x1003;
-inline constexpr MessageNumber ILLEGAL_FUNCTION_CALL = 0x1005;
-inline constexpr MessageNumber OVERFLOW = 0x1006;
-inline constexpr MessageNumber OUT_OF_MEMORY = 0x1007;
-inline constexpr MessageNumber SUBSCRIPT_OUT_OF_RANGE = 0x1009;
-inline constexpr MessageNumber DIVISION_BY_ZERO = 0x100B;
-inline constexpr MessageNumber TYPE_MISMATCH = 0x100D;
+inline constexpr MessageNumber RETURN_WITHOUT_GOSUB = normalize_message_number(error::RETURN_WITHOUT_GOSUB);
+inline constexpr MessageNumber ILLEGAL_FUNCTION_CALL = normalize_message_number(error::ILLEGAL_FUNCTION_CALL);
+inline constexpr MessageNumber OVERFLOW = normalize_message_number(error::OVERFLOW);
+inline constexpr MessageNumber OUT_OF_MEMORY = normalize_message_number(error::OUT_OF_MEMORY);
+inline constexpr MessageNumber SUBSCRIPT_OUT_OF_RANGE = normalize_message_number(error::SUBSCRIPT_OUT_OF_RANGE);
+inline constexpr MessageNumber DIVISION_BY_ZERO = normalize_message_number(error::DIVISION_BY_ZERO);
+inline constexpr MessageNumber TYPE_MISMATCH = normalize_message_number(error::TYPE_MISMATCH);
 inline constexpr MessageNumber DEVICE_TIMEOUT = 0x1018;
 inline constexpr MessageNumber DEVICE_FAULT = 0x1019;
 inline constexpr MessageNumber OUT_OF_PAPER = 0x101B;
-inline constexpr MessageNumber DEVICE_IO_ERROR = 0x1039;
-inline constexpr MessageNumber INPUT_PAST_END = 0x103E;
+inline constexpr MessageNumber DEVICE_IO_ERROR = normalize_message_number(error::DEVICE_IO_ERROR);
+inline constexpr MessageNumber INPUT_PAST_END = normalize_message_number(error::INPUT_PAST_END);
 inline constexpr MessageNumber DEVICE_UNAVAILABLE = 0x1044;
 inline constexpr MessageNumber PERMISSION_DENIED = 0x1046;
 inline constexpr MessageNumber DISK_NOT_READY = 0x1047;
@@ -44,23 +63,5 @@ inline constexpr MessageNumber FAR_HEAP_CORRUPT = 0x9804;
 inline constexpr MessageNumber FLOATING_POINT_NOT_LOADED = 0x9A02;
 inline constexpr MessageNumber RUN_TIME_ERROR_HEADER = 0x9AFF;
 }  // namespace message
-
-// Error numbers as the program's operations raise them.
-namespace error {
-inline constexpr MessageNumber RETURN_WITHOUT_GOSUB = 3;
-inline constexpr MessageNumber ILLEGAL_FUNCTION_CALL = 5;
-inline constexpr MessageNumber OVERFLOW = 6;
-inline constexpr MessageNumber OUT_OF_MEMORY = 7;
-inline constexpr MessageNumber SUBSCRIPT_OUT_OF_RANGE = 9;
-inline constexpr MessageNumber DIVISION_BY_ZERO = 11;
-inline constexpr MessageNumber TYPE_MISMATCH = 13;
-inline constexpr MessageNumber DEVICE_IO_ERROR = 57;
-inline constexpr MessageNumber INPUT_PAST_END = 62;
-}  // namespace error
-
-// A number below 0x100 is an error number: 0x1000 plus it.
-constexpr MessageNumber normalize_message_number(MessageNumber number) {
-  return number < 0x100 ? static_cast<MessageNumber>(0x1000 + number) : number;
-}
 
 }  // namespace vortanex
