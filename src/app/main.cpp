@@ -43,11 +43,11 @@ PresenterMakers presenter_makers(bool stdin_is_terminal) {
   PresenterMakers makers;
   makers.headless = [stdin_is_terminal] { return make_headless_presenter(stdin_is_terminal ? STDIN_FILENO : -1); };
 #ifdef VORTANEX_WINDOW_PRESENTER
-  makers.window.available = [] { return window_display_available(); };
+  makers.window.available = [] { return graphical_display_available(); };
   makers.window.make = [] { return make_window_presenter(); };
 #endif
 #ifdef VORTANEX_TERMINAL_PRESENTER
-  makers.terminal.available = [] { return terminal_usable(); };
+  makers.terminal.available = [] { return controlling_terminal_usable(); };
   makers.terminal.make = [] { return make_terminal_presenter(); };
 #endif
   return makers;

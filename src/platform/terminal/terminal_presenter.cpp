@@ -1,5 +1,8 @@
 #include "platform/terminal/terminal_presenter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/glyph_table.h"
@@ -218,7 +221,13 @@ ProbeAnswers probe(TerminalSession& session) {
 
 }  // namespace
 
-bool terminal_presenter_available() { return controlling_terminal_usable(); }
+bool controlling_terminal_usable() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool usable = ::isatty(fd) != 0;
+  ::close(fd);
+  return usable;
+}
 
 std::unique_ptr<Presenter> make_terminal_presenter() { return make_terminal_presenter_on(-1); }
 

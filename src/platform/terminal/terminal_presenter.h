@@ -7,8 +7,8 @@
 
 namespace vortanex {
 
-// The controlling terminal can be opened and is a terminal.
-bool terminal_presenter_available();
+// Whether the controlling terminal (/dev/tty) can be opened and is a terminal.
+bool controlling_terminal_usable();
 
 // Takes the controlling terminal over; null when it cannot be used.
 std::unique_ptr<Presenter> make_terminal_presenter();
@@ -26,8 +26,5 @@ inline constexpr const char* TERMINAL_KEY_HELP =
     "                            as on the PC, where the terminal reports them\n"
     "                            (kitty keyboard protocol)\n"
     "  Ctrl+S and Ctrl+P never type their control characters into a reply.\n";
-inline const char* terminal_key_help() { return TERMINAL_KEY_HELP; }
-// The name the program's main uses.
-inline bool terminal_usable() { return terminal_presenter_available(); }
 
 }  // namespace vortanex

@@ -64,14 +64,6 @@ void remove_handlers() {
 
 }  // namespace
 
-bool controlling_terminal_usable() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool usable = ::isatty(fd) != 0;
-  ::close(fd);
-  return usable;
-}
-
 TerminalSession::TerminalSession(int fd) {
   if (fd >= 0) {
     fd_ = fd;

@@ -12,9 +12,6 @@
 
 namespace vortanex {
 
-// Whether /dev/tty can be opened and is a terminal.
-bool controlling_terminal_usable();
-
 class TerminalSession {
  public:
   // Opens /dev/tty; `fd` >= 0 uses that descriptor instead (tests).

@@ -23,7 +23,6 @@ std::unique_ptr<Presenter> make_window_presenter(const WindowOptions& options = 
 // Whether a window could be shown here: $DISPLAY or $WAYLAND_DISPLAY is set
 // and SDL's video starts.
 bool graphical_display_available();
-inline bool window_display_available() { return graphical_display_available(); }
 
 // The window's keys, for --help.
 inline constexpr const char WINDOW_KEY_HELP[] =
@@ -35,6 +34,5 @@ inline constexpr const char WINDOW_KEY_HELP[] =
     "  Alt+Enter                 full screen on/off\n"
     "  Ctrl+Alt+S                save the screen as vortanex-DATE-TIME.png\n"
     "  Closing the window ends the run as the break does.\n";
-inline const char* window_key_help() { return WINDOW_KEY_HELP; }
 
 }  // namespace vortanex
