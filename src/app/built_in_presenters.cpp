@@ -1,0 +1,43 @@
+#include "app/built_in_presenters.h"
+
+#include <unistd.h>
+
+#include "platform/headless_presenter.h"
+
+#if defined(VORTANEX_HAVE_TERMINAL) && __has_include("platform/terminal/terminal_presenter.h")
+#include "platform/terminal/terminal_presenter.h"
+#define VORTANEX_TERMINAL_PRESENTER 1
+#endif
+#if defined(VORTANEX_HAVE_WINDOW) && __has_include("platform/window/window_presenter.h")
+#include "platform/window/window_presenter.h"
+#define VORTANEX_WINDOW_PRESENTER 1
+#endif
+
+namespace vortanex {
+
+PresenterMakers built_in_presenters(bool stdin_is_terminal) {
+  PresenterMakers makers;
+  makers.headless = [stdin_is_terminal] { return make_headless_presenter(stdin_is_terminal ? STDIN_FILENO : -1); };
+#ifdef VORTANEX_WINDOW_PRESENTER
+  makers.window.available = [] { return graphical_display_available(); };
+  makers.window.make = [] { return make_window_presenter(); };
+#endif
+#ifdef VORTANEX_TERMINAL_PRESENTER
+  makers.terminal.available = [] { return controlling_terminal_usable(); };
+  makers.terminal.make = [] { return make_terminal_presenter(); };
+#endif
+  return makers;
+}
+
+std::vector<std::string_view> built_in_key_help() {
+  std::vector<std::string_view> sections;
+#ifdef VORTANEX_WINDOW_PRESENTER
+  sections.push_back(WINDOW_KEY_HELP);
+#endif
+#ifdef VORTANEX_TERMINAL_PRESENTER
+  sections.push_back(TERMINAL_KEY_HELP);
+#endif
+  return sections;
+}
+
+}  // namespace vortanex

@@ -1,0 +1,18 @@
+#pragma once
+// The presenters this build has. Compiled with the program itself (not the
+// core library), since only the program links the terminal's and the
+// window's libraries.
+#include <string_view>
+#include <vector>
+
+#include "app/presenter_choice.h"
+
+namespace vortanex {
+
+// `stdin_is_terminal`: the headless presenter then reads keys from it.
+PresenterMakers built_in_presenters(bool stdin_is_terminal);
+
+// What each built-in presenter says about its own keys, for --help.
+std::vector<std::string_view> built_in_key_help();
+
+}  // namespace vortanex
