@@ -65,13 +65,13 @@ TEST_P(Filter, PassesOnOrSwallowsAndRequests) {
   state.paused = c.paused;
   const bool passed = keyboard_filter(state, c.event);
   EXPECT_EQ(passed, c.passed);
-  EXPECT_EQ(state.break_request.load(), c.break_request ? 1 : 0);
-  EXPECT_EQ(state.pause_request.load(), c.pause_request ? 1 : 0);
-  EXPECT_EQ(state.echo_request.load(), c.echo_request ? 1 : 0);
+  EXPECT_EQ(state.break_request, c.break_request ? 1 : 0);
+  EXPECT_EQ(state.pause_request, c.pause_request ? 1 : 0);
+  EXPECT_EQ(state.echo_request, c.echo_request ? 1 : 0);
   // Every request and every swallowed key leaves an event for the poll.
   const bool event = c.break_request || c.pause_request || c.echo_request || !c.passed;
-  EXPECT_EQ(state.event_pending.load(), event ? 1 : 0);
-  EXPECT_EQ(state.paused.load(), c.paused) << "only the poll changes the pause";
+  EXPECT_EQ(state.event_pending, event ? 1 : 0);
+  EXPECT_EQ(state.paused, c.paused) << "only the poll changes the pause";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Filter, ::testing::ValuesIn(FILTER_CASES),
@@ -108,7 +108,7 @@ TEST_F(ArmedProcess, EchoThenPauseThenBreak) {
   test->special_keys.break_request = 1;
   EXPECT_EQ(exit_code_of([&] { poll_special_keys(*test); }), 0);
   EXPECT_TRUE(test->console.printer_echo);
-  EXPECT_FALSE(test->special_keys.paused.load());
+  EXPECT_FALSE(test->special_keys.paused);
   EXPECT_EQ(test.presenter->waits, 0u) << "a break pending with the pause does not wait";
   EXPECT_EQ(test.stdout_bytes, "*Break*");
 }
@@ -122,7 +122,7 @@ TEST_F(ArmedProcess, PauseHoldsUntilAnOrdinaryKeyWhichReachesNobody) {
   test.presenter->type("q");
   poll_special_keys(*test);
   EXPECT_TRUE(test.presenter->script.empty()) << "every key up to the letter was waited through";
-  EXPECT_FALSE(test->special_keys.paused.load());
+  EXPECT_FALSE(test->special_keys.paused);
   EXPECT_FALSE(test->machine.keyboard.key_waiting()) << "the resuming letter is swallowed";
   EXPECT_TRUE(test.stdout_bytes.empty());
 }
@@ -131,7 +131,7 @@ TEST_F(ArmedProcess, BreakWhilePausedResumes) {
   deliver(CTRL_NUM_LOCK);
   test.presenter->press(CTRL_BREAK);
   EXPECT_EQ(exit_code_of([&] { poll_special_keys(*test); }), std::nullopt);
-  EXPECT_FALSE(test->special_keys.paused.load());
+  EXPECT_FALSE(test->special_keys.paused);
   EXPECT_EQ(test.presenter->waits, 1u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(ArmedProcess, BreakFlushesTheKeyboardAndWritesBreakOnly) {
 TEST_F(ArmedProcess, CtrlCDuringTheRunHasNoEffect) {
   deliver(CTRL_C);
   begin_line(*test, Statement::update_x);
-  EXPECT_FALSE(test->special_keys.paused.load());
+  EXPECT_FALSE(test->special_keys.paused);
   EXPECT_TRUE(test->machine.keyboard.key_waiting()) << "Ctrl+C is an ordinary key in the buffer";
 }
 
@@ -170,7 +170,7 @@ TEST(SpecialKeys, FirstLineHooksTheFilterIn) {
   test->machine.keyboard.deliver(CTRL_NUM_LOCK);  // before the first line: not filtered
   begin_line(*test, Statement::setup_screen);
   EXPECT_TRUE(test->machine.keyboard.filter_hooked());
-  EXPECT_FALSE(test->special_keys.paused.load());
+  EXPECT_FALSE(test->special_keys.paused);
   EXPECT_EQ(test->run.current_statement, position_of(Statement::setup_screen));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 #include "platform/key_event.h"
@@ -11,6 +10,8 @@ namespace vortanex {
 // The keyboard buffer of the virtual PC: key events in typing order.
 // Presenters (and tests) deliver events; the special-key filter, once
 // hooked in, sees every event first and decides whether it is passed on.
+// Used from the program's thread only: a presenter delivers keys while the
+// program has handed it control.
 class Keyboard {
  public:
   // Returns true when the event is passed on to the buffer.
@@ -31,7 +32,6 @@ class Keyboard {
   void flush();
 
  private:
-  mutable std::mutex mutex_;
   std::deque<KeyEvent> buffer_;
   Filter filter_;
 };

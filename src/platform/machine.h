@@ -32,6 +32,7 @@ struct Machine {
   // set by the signal handler, acted on by the program thread, which then
   // runs the whole give-back sequence.
   std::atomic<int> pending_signal{0};
+  static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
 
   // The program reads keys as typed text (a reply, the end-of-run prompt):
   // a presenter passes Ctrl+C on as the character then, and as the break

@@ -14,15 +14,14 @@ namespace {
 // How long the paused program sleeps between two looks at the keyboard.
 constexpr std::chrono::milliseconds PAUSE_POLL_INTERVAL{20};
 
-void request(std::atomic<std::uint8_t>& byte, SpecialKeyState& state) {
-  byte.store(1, std::memory_order_relaxed);
-  // event_pending last, released: whoever sees it also sees the request.
-  state.event_pending.store(1, std::memory_order_release);
+void request(std::uint8_t& byte, SpecialKeyState& state) {
+  byte = 1;
+  state.event_pending = 1;
 }
 
 // A key the filter keeps from the keyboard buffer.
 bool swallow(SpecialKeyState& state) {
-  state.event_pending.store(1, std::memory_order_release);
+  state.event_pending = 1;
   return false;
 }
 
@@ -41,10 +40,12 @@ enum class Event { none, echo_toggle, pause_toggle, break_key };
 // before break. A request taken puts event_pending back, so the next one
 // is seen by the next look.
 Event take_event(SpecialKeyState& state) {
-  if (state.event_pending.exchange(0, std::memory_order_acquire) == 0) return Event::none;
-  const auto take = [&state](std::atomic<std::uint8_t>& byte) {
-    if (byte.exchange(0, std::memory_order_acq_rel) == 0) return false;
-    state.event_pending.store(1, std::memory_order_release);
+  if (state.event_pending == 0) return Event::none;
+  state.event_pending = 0;
+  const auto take = [&state](std::uint8_t& byte) {
+    if (byte == 0) return false;
+    byte = 0;
+    state.event_pending = 1;
     return true;
   };
   if (take(state.echo_request)) return Event::echo_toggle;
@@ -58,7 +59,7 @@ Event take_event(SpecialKeyState& state) {
 // Key events arrive whole, so there are no extended-key prefix codes to
 // remember; and with no network installed, Ctrl+Alt+Break is never passed on.
 bool keyboard_filter(SpecialKeyState& state, const KeyEvent& event) {
-  const bool paused = state.paused.load(std::memory_order_relaxed);
+  const bool paused = state.paused;
   if (event.ctrl && event.key == Key::print_screen && state.echo_enabled) {
     request(state.echo_request, state);
     // and on through the rules below, like any other key
@@ -96,15 +97,15 @@ void poll_special_keys(Runtime& runtime) {
       continue;
     }
     if (event == Event::pause_toggle) {
-      state.paused.store(!state.paused.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      state.paused = !state.paused;
       continue;
     }
     if (event == Event::break_key) {
       state.break_flag = true;
-      state.paused.store(false, std::memory_order_relaxed);
+      state.paused = false;
       break;
     }
-    if (!state.paused.load(std::memory_order_relaxed)) break;
+    if (!state.paused) break;
     // Paused: the program stands still here. The presenter keeps taking
     // keys (through the filter) meanwhile, and a terminating signal still
     // ends the run.

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 #include "platform/key_event.h"
@@ -8,18 +7,20 @@ namespace vortanex {
 
 struct Runtime;
 
-// Shared between keyboard_filter (which runs for every key as it arrives)
-// and the poll at each line start. The filter only sets whole request
-// bytes; the poll takes event_pending with one atomic exchange.
+// Shared between keyboard_filter (which runs for every key as the presenter
+// delivers it) and the poll at each line start. Both run on the program's
+// one thread (the presenter delivers keys only when the program hands it
+// control), so these are plain bytes: the filter sets whole request bytes,
+// the poll takes them.
 struct SpecialKeyState {
   bool break_enabled = true;
   bool pause_enabled = true;
   bool echo_enabled = true;
-  std::atomic<std::uint8_t> break_request{0};
-  std::atomic<std::uint8_t> pause_request{0};
-  std::atomic<std::uint8_t> echo_request{0};
-  std::atomic<std::uint8_t> event_pending{0};
-  std::atomic<bool> paused{false};  // written only by the poll
+  std::uint8_t break_request = 0;
+  std::uint8_t pause_request = 0;
+  std::uint8_t echo_request = 0;
+  std::uint8_t event_pending = 0;
+  bool paused = false;  // written only by the poll
   bool break_flag = false;
   bool armed = false;
   bool installed = false;
@@ -28,7 +29,7 @@ struct SpecialKeyState {
   // hooks the filter in, so the line check's fast path tests one byte only.
   void arm() {
     armed = true;
-    event_pending.store(1, std::memory_order_relaxed);
+    event_pending = 1;
   }
 };
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -30,18 +29,15 @@ inline void record_statement(CodePosition& current, CodePosition position) {
 #endif
 }
 
-// The relaxed load of the pending flag, compared in place. Volatile: it is
-// read anew at every line start, whatever the compiler can see between two
-// of them (the keyboard filter sets it from outside).
-inline bool event_pending(const std::atomic<std::uint8_t>& flag) {
+// The pending flag, compared in place in memory: one instruction, with no
+// register given over to it between two line starts.
+inline bool event_pending(const std::uint8_t& flag) {
 #if defined(__x86_64__) || defined(__i386__)
-  static_assert(sizeof(std::atomic<std::uint8_t>) == 1 &&
-                std::atomic<std::uint8_t>::is_always_lock_free);
   bool pending;
   asm volatile("cmpb $0, %1" : "=@ccne"(pending) : "m"(flag));
   return pending;
 #else
-  return flag.load(std::memory_order_relaxed) != 0;
+  return flag != 0;
 #endif
 }
 }  // namespace detail

@@ -14,6 +14,7 @@ namespace {
 // signals is reached through this pointer. It is the only mutable state of
 // the kind in the program, set and cleared together with the handlers.
 std::atomic<std::atomic<int>*> signal_target{nullptr};
+static_assert(std::atomic<std::atomic<int>*>::is_always_lock_free);
 
 extern "C" void record_terminating_signal(int signal_number) {
   std::atomic<int>* target = signal_target.load(std::memory_order_acquire);

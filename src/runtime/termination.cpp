@@ -79,7 +79,7 @@ void terminate_program(Runtime& runtime, int exit_code) {
   // gives back what is still held.
   const bool first_entry = !run.ending;
   run.ending = true;
-  runtime.special_keys.paused.store(false, std::memory_order_relaxed);
+  runtime.special_keys.paused = false;
   if (run.current_message < FIRST_STARTUP_FAILURE) {
     const bool signalled = machine.pending_signal.load(std::memory_order_acquire) != 0;
     if (first_entry && run.current_message != 0 && !signalled) note_report_row(runtime);

@@ -24,6 +24,8 @@ struct CrashRestore {
 CrashRestore crash_restore;              // NOLINT: needed by signal handlers
 std::atomic<bool> crash_restore_armed{false};  // NOLINT
 std::atomic<bool> resize_pending{false};       // NOLINT: set by SIGWINCH
+// A flag that a signal handler touches must be a lock-free atomic.
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
