@@ -51,6 +51,14 @@ WindowCanvas::WindowCanvas(const char* title, int scale, bool full_screen) {
 }
 
 WindowCanvas::~WindowCanvas() {
+  // SDL may still hold this window as the one to wake when the next event
+  // is pushed (it remembers the window its last wait used); the first event
+  // pushed then sends the wake-up to it. An event pushed now spends that
+  // wake-up while the window exists: once it is gone, the X server refuses a
+  // wake-up sent to it, and Xlib ends the process for that.
+  SDL_Event nothing{};
+  nothing.type = SDL_USEREVENT;
+  if (SDL_PushEvent(&nothing) == 1) SDL_FlushEvent(SDL_USEREVENT);
   SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
