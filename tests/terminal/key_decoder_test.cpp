@@ -132,6 +132,23 @@ const DecodeCase DECODE_CASES[] = {
     {"KeyNumberMissingDropped", "xterm-256color", "\x1b[u\x1b[;5u\x1b[~\x1b[;2~v", {KeyEvent::byte('v')}},
     {"MouseReportDropped", "xterm-256color", "\x1b[<0;10;5M", {}},
     {"UnknownTerminalTypeStillDecodes", "no-such-terminal", "\x1b[21~", {named(Key::f10)}},
+    // the application keypad, rxvt, the Linux console, the F-key numbers
+    {"ApplicationKeypadEnter", "xterm-256color", "\x1bOM", {KeyEvent::byte(13)}},
+    {"ApplicationKeypadDigit", "xterm-256color", "\x1bOp", {KeyEvent::byte('0')}},
+    {"ApplicationKeypadCentre", "xterm-256color", "\x1bOE", {named(Key::keypad_center)}},
+    {"Ss3WithModifier", "xterm-256color", "\x1bO5P", {named(Key::f1, false, true)}},
+    {"RxvtHomeAndEnd", "rxvt-unicode", "\x1b[7~\x1b[8~", {named(Key::home), named(Key::end)}},
+    {"XtermF12", "xterm-256color", "\x1b[24~", {named(Key::f12)}},
+    {"F13IsShiftF1", "xterm-256color", "\x1b[25~", {named(Key::f1, true)}},
+    {"LinuxConsoleF1", "linux", "\x1b[[A", {named(Key::f1)}},
+    {"AltBackspace", "xterm-256color", "\x1b\x7f", {KeyEvent{8, Key::none, false, false, true}}},
+    {"AltWithAccentedLetter", "xterm-256color", "\x1b\xc3\xa9", {KeyEvent{0x82, Key::none, false, false, true}}},
+    {"EscBracketAloneIsAltBracket", "xterm-256color", "\x1b[", {alt_char('[')}},
+    {"UnknownSs3Dropped", "xterm-256color", "\x1bOGx", {KeyEvent::byte('x')}},
+    {"MouseLikeCsiMDropped", "xterm-256color", "\x1b[5Mz", {KeyEvent::byte('z')}},
+    {"OscEndedByBelDropped", "xterm-256color", "\x1b]0;title\x07y", {KeyEvent::byte('y')}},
+    {"OverlongUtf8Dropped", "xterm-256color", "\xc0\x80\xe0\x80\x80z", {KeyEvent::byte('z')}},
+    {"SurrogateDropped", "xterm-256color", "\xed\xa0\x80z", {KeyEvent::byte('z')}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoding, ::testing::ValuesIn(DECODE_CASES),

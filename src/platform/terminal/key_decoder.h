@@ -1,34 +1,35 @@
 #pragma once
 // Turns the bytes a terminal sends for key presses into the PC's key
-// events. Sequences from xterm, tmux, the kitty keyboard protocol and
-// xterm's modifyOtherKeys are understood; anything else is dropped.
+// events. Sequences from xterm, tmux, screen, the Linux console, the kitty
+// keyboard protocol and xterm's modifyOtherKeys are understood; anything
+// else is dropped, never typed. (Why this is our own decoder and not a
+// library: docs/terminal.md, "Keys".)
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/key_event.h"
 
-struct TermKey;
-
 namespace vortanex {
 
 class KeyDecoder {
  public:
-  // `terminal_type` is $TERM (null or empty: a plain xterm-like terminal).
-  explicit KeyDecoder(const char* terminal_type);
-  ~KeyDecoder();
-  KeyDecoder(const KeyDecoder&) = delete;
-  KeyDecoder& operator=(const KeyDecoder&) = delete;
+  // `terminal_type` is $TERM. The terminals in use send the same sequences
+  // for the keys the program knows, whatever their type, so the decoding
+  // does not depend on it.
+  explicit KeyDecoder(const char* terminal_type = nullptr);
 
-  // Bytes as they arrive. Graphics-protocol answers (ESC _ G ... ESC \)
-  // are dropped here; other terminal-sent strings are dropped after
-  // decoding.
+  // Bytes as they arrive. Terminal answers (graphics answers ESC _ G ...,
+  // OSC and DCS strings) are skipped here.
   void push(std::string_view bytes);
   // The key events of every complete sequence pushed so far. With `force`,
-  // an incomplete sequence (a lone Esc) is taken as it stands.
+  // an incomplete sequence is taken as it stands: a lone Esc is Esc, Esc
+  // and one character is that character with Alt, anything longer is
+  // dropped.
   std::vector<KeyEvent> take(bool force = false);
   // Bytes are waiting for the rest of a sequence (or for the Esc timeout).
   bool incomplete() const;
@@ -36,20 +37,25 @@ class KeyDecoder {
   static constexpr std::chrono::milliseconds ESCAPE_TIMEOUT{50};
 
  private:
+  enum class State : std::uint8_t {
+    normal,
+    escape,          // ESC
+    control,         // ESC [ or ESC O and its parameter bytes
+    console_f_key,   // ESC [ [ (the Linux console's F1-F5)
+    string_opening,  // ESC _, ESC ] or ESC P: an answer, or Alt with that key
+    answer,          // inside an answer, until ESC \ or BEL
+  };
   void push_unit(std::string_view unit);
-  // Moves the library's keys into `taken_`.
-  void take_from_library(bool force);
-  void feed(std::string_view bytes);
+  void end_control_sequence(char final_byte);
+  void emit(std::optional<KeyEvent> event);
+  void reset();
 
-  TermKey* termkey_ = nullptr;
-  // The filter in front of the library: it holds an escape sequence until
-  // it is complete, drops the ones no key sends, and skips graphics
-  // answers.
-  enum class FilterState : std::uint8_t { normal, escape, string_start, control_sequence, answer };
-  FilterState state_ = FilterState::normal;
-  std::string held_;
-  bool broken_ = false;
-  std::size_t skipped_ = 0;
+  State state_ = State::normal;
+  char introducer_ = 0;  // '[' or 'O'; '_', ']' or 'P' for a string
+  std::string parameters_;
+  bool broken_ = false;        // the sequence is no key's: dropped at its end
+  std::size_t skipped_ = 0;    // bytes of the answer being skipped
+  bool answer_escape_ = false;  // the answer's last byte was ESC
   // A UTF-8 character being collected, and how many bytes it still needs.
   std::string utf8_;
   int utf8_needed_ = 0;
