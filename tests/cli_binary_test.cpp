@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/binary_run.h"
+#include "support/files.h"
 
 namespace vortanex::testing {
 namespace {
@@ -58,13 +59,9 @@ TEST(CliBinary, HelpAndVersionEndAtOnce) {
 // end-of-run prompt.
 TEST(CliBinary, TerminatingSignalEndsTheRunAndKillsTheProcess) {
   for (const int signal_number : {SIGTERM, SIGINT}) {
-    const std::string dir = make_scratch_directory();
-    const std::string in_path = dir + "/stdin", out_path = dir + "/stdout";
-    {
-      std::FILE* in = std::fopen(in_path.c_str(), "wb");
-      std::fputs("0.0001\r\n1000000\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n", in);
-      std::fclose(in);
-    }
+    const TempDir dir("vortanex-e2e");
+    const std::string in_path = dir.file("stdin"), out_path = dir.file("stdout");
+    write_file(in_path, "0.0001\r\n1000000\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
@@ -87,7 +84,7 @@ TEST(CliBinary, TerminatingSignalEndsTheRunAndKillsTheProcess) {
     posix_spawnattr_destroy(&attributes);
 
     // Wait (boundedly) until the dialogue is over, then signal.
-    for (int tries = 0; tries < 500 && read_whole_file(out_path).find("QUIT,0") == std::string::npos; ++tries) {
+    for (int tries = 0; tries < 500 && read_file(out_path).find("QUIT,0") == std::string::npos; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -98,11 +95,10 @@ TEST(CliBinary, TerminatingSignalEndsTheRunAndKillsTheProcess) {
     if (WIFSIGNALED(status)) {
       EXPECT_EQ(WTERMSIG(status), signal_number);
     }
-    const std::string out = read_whole_file(out_path);
+    const std::string out = read_file(out_path);
     EXPECT_NE(out.find("QUIT,0"), std::string::npos) << "the run loop was reached";
     EXPECT_EQ(out.find("Hit any key"), std::string::npos);
     EXPECT_EQ(out.find("DONE"), std::string::npos);
-    std::filesystem::remove_all(dir);
   }
 }
 

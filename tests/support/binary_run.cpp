@@ -6,23 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "support/files.h"
 
 extern char** environ;
 
 namespace vortanex::testing {
 namespace {
-
-void write_whole_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
 
 // The environment without anything that would pick a window or a terminal.
 std::vector<std::string> plain_environment() {
@@ -44,24 +36,10 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-std::string make_scratch_directory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/vortanex-e2e-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 BinaryRun run_binary(const std::vector<std::string>& args, const std::string& stdin_bytes) {
-  const std::string dir = make_scratch_directory();
-  const std::string in_path = dir + "/stdin", out_path = dir + "/stdout", err_path = dir + "/stderr";
-  write_whole_file(in_path, stdin_bytes);
+  const TempDir dir("vortanex-e2e");
+  const std::string in_path = dir.file("stdin"), out_path = dir.file("stdout"), err_path = dir.file("stderr");
+  write_file(in_path, stdin_bytes);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -87,9 +65,8 @@ BinaryRun run_binary(const std::vector<std::string>& args, const std::string& st
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.stdout_bytes = read_whole_file(out_path);
-  run.stderr_bytes = read_whole_file(err_path);
-  std::filesystem::remove_all(dir);
+  run.stdout_bytes = read_file(out_path);
+  run.stderr_bytes = read_file(err_path);
   return run;
 }
 

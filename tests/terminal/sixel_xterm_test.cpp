@@ -7,13 +7,13 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 
 namespace vortanex {
@@ -36,10 +36,8 @@ class SixelInXterm : public ::testing::Test {
       if (!testing::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     if (::access(VORTANEX_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
-    char pattern[] = "/tmp/vortanex-sixel-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::ofstream(dir_ + "/replies") << STILL_STARS;
+    dir_.emplace("vortanex-sixel");
+    testing::write_file(dir_->file("replies"), STILL_STARS);
     display_ = ":" + std::to_string(200 + ::getpid() % 500);
     xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
         "Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
@@ -52,7 +50,6 @@ class SixelInXterm : public ::testing::Test {
   void TearDown() override {
     xterm_.reset();
     xvfb_.reset();
-    if (!dir_.empty()) testing::run_command("rm -rf " + testing::shell_quote(dir_));
   }
 
   // The first pixel of a colour that is clearly blue or green.
@@ -68,7 +65,7 @@ class SixelInXterm : public ::testing::Test {
     return std::nullopt;
   }
 
-  std::string dir_;
+  std::optional<testing::TempDir> dir_;
   std::string display_;
   std::unique_ptr<ChildProcess> xvfb_;
   std::unique_ptr<ChildProcess> xterm_;
@@ -78,12 +75,12 @@ TEST_F(SixelInXterm, StarsDotsAreWhereThePictureHasThem) {
   // 100 x 40 cells of the 6 x 13 font: 600 x 520 pixels, so the picture
   // is shown at 600 / 640 of its size.
   const std::string run = testing::shell_quote(VORTANEX_BINARY) + " --display terminal < " +
-                          testing::shell_quote(dir_ + "/replies") + "; sleep 60";
+                          testing::shell_quote(dir_->file("replies")) + "; sleep 60";
   xterm_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", "100x40+0+0", "-e", "sh",
                                "-c", run},
       std::vector<std::string>{"DISPLAY=" + display_});
-  const std::string shot = dir_ + "/shot.png";
+  const std::string shot = dir_->file("shot.png");
   std::optional<Dot> blue, green;
   for (int attempt = 0; attempt < 40 && !(blue && green); ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,17 +121,10 @@ std::optional<WindowGeometry> DesktopSession::geometry(const std::string& window
   return g;
 }
 
-std::optional<Screenshot> DesktopSession::screenshot(const std::string& png_path) const {
+std::optional<RgbImage> DesktopSession::screenshot(const std::string& png_path) const {
   if (shell("xwd -root -silent | convert xwd:- png24:" + png_path) != 0) return std::nullopt;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, png_path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  Screenshot shot;
-  shot.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) return std::nullopt;
-  shot.width = static_cast<int>(image.width);
-  shot.height = static_cast<int>(image.height);
+  RgbImage shot = read_png_rgb(png_path);
+  if (shot.width == 0) return std::nullopt;
   return shot;
 }
 

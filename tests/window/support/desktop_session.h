@@ -12,16 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace vortanex::testing {
+#include "support/png_image.h"
 
-struct Screenshot {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::array<std::uint8_t, 3> at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
+namespace vortanex::testing {
 
 struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;
@@ -44,7 +37,8 @@ class DesktopSession {
   // The first window whose name is `name`, waiting for it to appear.
   std::optional<std::string> find_window(const std::string& name, std::chrono::seconds patience) const;
   std::optional<WindowGeometry> geometry(const std::string& window) const;
-  std::optional<Screenshot> screenshot(const std::string& png_path) const;
+  // The whole screen, through a PNG file at `png_path`.
+  std::optional<RgbImage> screenshot(const std::string& png_path) const;
   // What a window manager sends when the close button is pressed.
   bool request_close(const std::string& window) const;
 
