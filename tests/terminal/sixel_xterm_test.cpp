@@ -14,7 +14,6 @@
 
 #include "support/child_process.h"
 #include "support/files.h"
-#include "support/tmux_session.h"
 
 namespace vortanex {
 namespace {
@@ -35,12 +34,13 @@ class SixelInXterm : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xterm", "import", "convert"}) {
       if (!testing::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    if (::access(VORTANEX_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    if (!testing::find_program(VORTANEX_BINARY)) GTEST_SKIP() << "the program is not built";
     dir_.emplace("vortanex-sixel");
     testing::write_file(dir_->file("replies"), STILL_STARS);
     display_ = ":" + std::to_string(200 + ::getpid() % 500);
-    xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    testing::ChildOptions xvfb;
+    xvfb.argv = {"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    xvfb_ = std::make_unique<ChildProcess>(xvfb);
     const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
     for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -76,17 +76,18 @@ TEST_F(SixelInXterm, StarsDotsAreWhereThePictureHasThem) {
   // is shown at 600 / 640 of its size.
   const std::string run = testing::shell_quote(VORTANEX_BINARY) + " --display terminal < " +
                           testing::shell_quote(dir_->file("replies")) + "; sleep 60";
-  xterm_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", "100x40+0+0", "-e", "sh",
-                               "-c", run},
-      std::vector<std::string>{"DISPLAY=" + display_});
+  testing::ChildOptions xterm;
+  xterm.argv = {"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", "100x40+0+0", "-e", "sh", "-c", run};
+  xterm.environment = {{"DISPLAY", display_}};
+  xterm_ = std::make_unique<ChildProcess>(xterm);
   const std::string shot = dir_->file("shot.png");
   std::optional<Dot> blue, green;
   for (int attempt = 0; attempt < 40 && !(blue && green); ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    testing::run_command("DISPLAY=" + display_ + " import -window root " + testing::shell_quote(shot) + " 2>/dev/null");
-    const std::string pixels = testing::run_command("convert " + testing::shell_quote(shot) +
-                                                    " -crop 640x560+0+0 txt:- 2>/dev/null | grep -v '#000000\\|#FFFFFF'");
+    testing::run_shell("import -window root " + testing::shell_quote(shot) + " 2>/dev/null", {{"DISPLAY", display_}});
+    const std::string pixels = testing::run_shell("convert " + testing::shell_quote(shot) +
+                                                  " -crop 640x560+0+0 txt:- 2>/dev/null | grep -v '#000000\\|#FFFFFF'")
+                                   .output;
     blue = find_dot(pixels, false);
     green = find_dot(pixels, true);
   }

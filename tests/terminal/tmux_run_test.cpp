@@ -3,10 +3,12 @@
 // as it was.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <signal.h>
+
 #include <optional>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
 
@@ -20,11 +22,7 @@ class TmuxRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    if (std::FILE* f = std::fopen(VORTANEX_BINARY, "r")) {
-      std::fclose(f);
-    } else {
-      GTEST_SKIP() << "the program is not built";
-    }
+    if (!testing::find_program(VORTANEX_BINARY)) GTEST_SKIP() << "the program is not built";
     dir_.emplace("vortanex-tmux");
   }
 
@@ -119,7 +117,7 @@ TEST_F(TmuxRun, CtrlCInAReplyBreaksToo) {
 
 struct SignalCase {
   const char* name;
-  const char* signal;
+  int signal;
   const char* status;  // what the shell reports
 };
 
@@ -138,15 +136,15 @@ TEST_P(TmuxSignal, TerminalIsGivenBack) {
   ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
   const std::string pid = read_file(dir_->file("pid"));
   ASSERT_FALSE(pid.empty());
-  testing::run_command(std::string("kill -") + c.signal + " " + pid);
+  ASSERT_EQ(::kill(std::stoi(pid), c.signal), 0) << "pid " << pid;
   ASSERT_TRUE(session.wait_for(std::string("EXIT=") + c.status));
   expect_terminal_restored(session);
   EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
-                         ::testing::Values(SignalCase{"Segfault", "SEGV", "139"}, SignalCase{"Abort", "ABRT", "134"},
-                                           SignalCase{"Terminate", "TERM", "143"}, SignalCase{"Hangup", "HUP", "129"}),
+                         ::testing::Values(SignalCase{"Segfault", SIGSEGV, "139"}, SignalCase{"Abort", SIGABRT, "134"},
+                                           SignalCase{"Terminate", SIGTERM, "143"}, SignalCase{"Hangup", SIGHUP, "129"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/window/picture_layout.h"
+#include "support/child_process.h"
 #include "support/desktop_session.h"
 #include "support/files.h"
 
@@ -40,15 +41,20 @@ class WindowEndToEnd : public ::testing::Test {
 
   // Starts the program in its window and waits for the window.
   void start() {
-    program_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{VORTANEX_BINARY, "--display", "window"},
-        std::map<std::string, std::string>{{"DISPLAY", desktop_->display()},
-                                           {"SDL_VIDEODRIVER", ""},
-                                           {"SDL_AUDIODRIVER", "dummy"},
-                                           // A sanitizer build would count the OpenGL
-                                           // driver's own allocations as leaks.
-                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
-        dir_->file("stderr.txt"), dir_->path());
+    testing::ChildOptions options;
+    options.argv = {VORTANEX_BINARY, "--display", "window"};
+    options.environment = {{"DISPLAY", desktop_->display()},
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           // A sanitizer build would count the OpenGL
+                           // driver's own allocations as leaks.
+                           {"ASAN_OPTIONS", "detect_leaks=0"}};
+    options.stdin_path = "/dev/null";
+    options.stdout_path = "/dev/null";
+    options.stderr_path = dir_->file("stderr.txt");
+    options.new_session = true;  // no controlling terminal
+    options.directory = dir_->path();
+    program_ = std::make_unique<ChildProcess>(options);
     const auto found = desktop_->find_window("vortanex", 15s);
     ASSERT_TRUE(found) << "no window appeared; stderr: " << stderr_text();
     window_ = *found;
@@ -151,7 +157,7 @@ TEST_F(WindowEndToEnd, StarsAreDrawnAndClosingTheWindowEndsTheRun) {
   EXPECT_TRUE(wait_for_pixel(320, 239, BLUE, "shown.png")) << "not redrawn when shown again";
 
   ASSERT_TRUE(desktop_->request_close(window_));
-  EXPECT_EQ(program_->wait_for_exit(10s), 0) << stderr_text();
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s)) << "the window is gone";
 }
 
@@ -172,7 +178,7 @@ TEST_F(WindowEndToEnd, BreakKeyEndsTheRunAfterTheKeyWait) {
   EXPECT_GT(white_pixels(*s, 0, 16, 248, 16), 0) << "Hit any key to return to system";
   EXPECT_TRUE(program_->running()) << "waits for a key";
   type("key space");
-  EXPECT_EQ(program_->wait_for_exit(10s), 0) << stderr_text();
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }
 
 TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
@@ -181,7 +187,7 @@ TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
   reply("0.5");
   reply("1");
   type("key F10");
-  EXPECT_EQ(program_->wait_for_exit(15s), 0) << stderr_text();
+  EXPECT_EQ(program_->exit_code_within(15s), 0) << stderr_text();
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s));
 }
 

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <sstream>
 #include <thread>
+#include <utility>
+
+#include "support/child_process.h"
 
 namespace vortanex::testing {
 namespace {
@@ -78,16 +81,9 @@ DesktopSession::~DesktopSession() {
 }
 
 int DesktopSession::shell(const std::string& command, std::string* output) const {
-  const std::string full = "DISPLAY=" + display() + " " + command;
-  FILE* pipe = popen(full.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::array<char, 4096> buffer{};
-  std::string text;
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  if (output != nullptr) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ShellResult result = run_shell(command, {{"DISPLAY", display()}});
+  if (output != nullptr) *output = std::move(result.output);
+  return result.exit_code;
 }
 
 std::optional<std::string> DesktopSession::find_window(const std::string& name, std::chrono::seconds patience) const {
@@ -143,47 +139,6 @@ bool DesktopSession::request_close(const std::string& window) const {
   XFlush(x);
   XCloseDisplay(x);
   return sent != 0;
-}
-
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
-                           const std::string& stderr_path, const std::string& directory) {
-  pid_ = fork();
-  if (pid_ != 0) return;
-  const int null_fd = open("/dev/null", O_RDWR);
-  const int err_fd = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(null_fd, STDIN_FILENO);
-  dup2(null_fd, STDOUT_FILENO);
-  dup2(err_fd >= 0 ? err_fd : null_fd, STDERR_FILENO);
-  setsid();  // no controlling terminal
-  if (chdir(directory.c_str()) != 0) _exit(126);
-  for (const auto& [name, value] : environment) {
-    if (value.empty()) {
-      unsetenv(name.c_str());
-    } else {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execv(args[0], args.data());
-  _exit(127);
-}
-
-ChildProcess::~ChildProcess() {
-  if (pid_ > 0 && !reaped_) stop(pid_);
-}
-
-bool ChildProcess::running() {
-  if (reaped_ || pid_ <= 0) return false;
-  if (waitpid(pid_, &status_, WNOHANG) == pid_) reaped_ = true;
-  return !reaped_;
-}
-
-std::optional<int> ChildProcess::wait_for_exit(std::chrono::seconds patience) {
-  if (!reaped_ && pid_ > 0) reaped_ = reap(pid_, patience, status_).has_value();
-  if (!reaped_ || !WIFEXITED(status_)) return std::nullopt;
-  return WEXITSTATUS(status_);
 }
 
 }  // namespace vortanex::testing

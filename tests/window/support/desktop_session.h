@@ -47,25 +47,4 @@ class DesktopSession {
   int display_ = -1;
 };
 
-// A child process with its own environment additions, standard input and
-// output on /dev/null and standard error into a file.
-class ChildProcess {
- public:
-  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
-               const std::string& stderr_path, const std::string& directory);
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  // The exit code once it has exited within `patience`; nullopt if it has
-  // not (or was ended by a signal).
-  std::optional<int> wait_for_exit(std::chrono::seconds patience);
-  bool running();
-
- private:
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  int status_ = 0;
-};
-
 }  // namespace vortanex::testing
