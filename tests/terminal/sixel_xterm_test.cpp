@@ -3,8 +3,6 @@
 // where the picture puts them, scaled as the terminal's size demands.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -14,6 +12,7 @@
 
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/x_server.h"
 
 namespace vortanex {
 namespace {
@@ -37,19 +36,12 @@ class SixelInXterm : public ::testing::Test {
     if (!testing::find_program(VORTANEX_BINARY)) GTEST_SKIP() << "the program is not built";
     dir_.emplace("vortanex-sixel");
     testing::write_file(dir_->file("replies"), STILL_STARS);
-    display_ = ":" + std::to_string(200 + ::getpid() % 500);
-    testing::ChildOptions xvfb;
-    xvfb.argv = {"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-    xvfb_ = std::make_unique<ChildProcess>(xvfb);
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (::access(socket.c_str(), F_OK) != 0 || !xvfb_->running()) GTEST_SKIP() << "Xvfb did not start";
+    x_server_ = std::make_unique<testing::XServer>(1024, 768);
+    if (!x_server_->ok()) GTEST_SKIP() << "Xvfb did not start";
   }
   void TearDown() override {
     xterm_.reset();
-    xvfb_.reset();
+    x_server_.reset();
   }
 
   // The first pixel of a colour that is clearly blue or green.
@@ -66,8 +58,7 @@ class SixelInXterm : public ::testing::Test {
   }
 
   std::optional<testing::TempDir> dir_;
-  std::string display_;
-  std::unique_ptr<ChildProcess> xvfb_;
+  std::unique_ptr<testing::XServer> x_server_;
   std::unique_ptr<ChildProcess> xterm_;
 };
 
@@ -78,13 +69,13 @@ TEST_F(SixelInXterm, StarsDotsAreWhereThePictureHasThem) {
                           testing::shell_quote(dir_->file("replies")) + "; sleep 60";
   testing::ChildOptions xterm;
   xterm.argv = {"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", "100x40+0+0", "-e", "sh", "-c", run};
-  xterm.environment = {{"DISPLAY", display_}};
+  xterm.environment = x_server_->environment();
   xterm_ = std::make_unique<ChildProcess>(xterm);
   const std::string shot = dir_->file("shot.png");
   std::optional<Dot> blue, green;
   for (int attempt = 0; attempt < 40 && !(blue && green); ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    testing::run_shell("import -window root " + testing::shell_quote(shot) + " 2>/dev/null", {{"DISPLAY", display_}});
+    testing::run_shell("import -window root " + testing::shell_quote(shot) + " 2>/dev/null", x_server_->environment());
     const std::string pixels = testing::run_shell("convert " + testing::shell_quote(shot) +
                                                   " -crop 640x560+0+0 txt:- 2>/dev/null | grep -v '#000000\\|#FFFFFF'")
                                    .output;

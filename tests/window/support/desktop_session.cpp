@@ -1,15 +1,8 @@
 #include "support/desktop_session.h"
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -17,71 +10,13 @@
 #include "support/child_process.h"
 
 namespace vortanex::testing {
-namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<int> reap(pid_t pid, std::chrono::milliseconds patience, int& status) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  do {
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(20ms);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return std::nullopt;
-}
-
-void stop(pid_t pid) {
-  int status = 0;
-  kill(pid, SIGTERM);
-  if (!reap(pid, 2000ms, status)) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-}
-
-}  // namespace
-
-DesktopSession::DesktopSession(int width, int height) {
-  int ready[2];
-  if (pipe(ready) != 0) return;
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  server_ = fork();
-  if (server_ == 0) {
-    close(ready[0]);
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    const std::string fd = std::to_string(ready[1]);
-    // -displayfd: Xvfb picks a free display and writes its number when ready.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(ready[1]);
-  if (server_ < 0) {
-    close(ready[0]);
-    return;
-  }
-  std::string number;
-  char c = 0;
-  // Xvfb answers within a second or two; a missing Xvfb closes the pipe.
-  while (read(ready[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-  close(ready[0]);
-  if (number.empty()) {
-    stop(server_);
-    server_ = -1;
-    return;
-  }
-  display_ = std::atoi(number.c_str());
-}
-
-DesktopSession::~DesktopSession() {
-  if (server_ > 0) stop(server_);
-}
+DesktopSession::DesktopSession(int width, int height) : server_(width, height) {}
 
 int DesktopSession::shell(const std::string& command, std::string* output) const {
-  ShellResult result = run_shell(command, {{"DISPLAY", display()}});
+  ShellResult result = run_shell(command, server_.environment());
   if (output != nullptr) *output = std::move(result.output);
   return result.exit_code;
 }

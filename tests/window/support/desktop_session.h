@@ -1,18 +1,13 @@
 #pragma once
-// A private X server (Xvfb) for end-to-end runs of the program in its
-// window, with the tools a person would use on it: xdotool to type, xwd to
+// A desktop for end-to-end runs of the program in its window: a private X
+// server with the tools a person would use on it: xdotool to type, xwd to
 // look, and a window manager's polite close request.
-#include <sys/types.h>
-
-#include <array>
 #include <chrono>
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "support/png_image.h"
+#include "support/x_server.h"
 
 namespace vortanex::testing {
 
@@ -24,12 +19,9 @@ class DesktopSession {
  public:
   // Starts Xvfb on a free display; ok() tells whether it runs.
   DesktopSession(int width, int height);
-  ~DesktopSession();
-  DesktopSession(const DesktopSession&) = delete;
-  DesktopSession& operator=(const DesktopSession&) = delete;
 
-  bool ok() const { return display_ >= 0; }
-  std::string display() const { return ":" + std::to_string(display_); }
+  bool ok() const { return server_.ok(); }
+  std::string display() const { return server_.display(); }
 
   // Runs a shell command with DISPLAY set to this server; returns its exit
   // status and standard output.
@@ -43,8 +35,7 @@ class DesktopSession {
   bool request_close(const std::string& window) const;
 
  private:
-  pid_t server_ = -1;
-  int display_ = -1;
+  XServer server_;
 };
 
 }  // namespace vortanex::testing
