@@ -5,14 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "platform/headless_presenter.h"
 #include "app/presenter_choice.h"
+#include "support/files.h"
 
 namespace vortanex {
 namespace {
@@ -73,33 +73,24 @@ TEST(Parse, TheErrorNamesTheOffendingArgument) {
   EXPECT_NE(parse_command_line(arguments).error.find("vga"), std::string::npos);
 }
 
-struct ScratchDirectory {
-  std::string path;
-  ScratchDirectory() {
-    std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/vtx-cli-XXXXXX";
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
 TEST(UnwritableReason, NewAndExistingFilesButNoDirectoriesOrMissingFolders) {
-  ScratchDirectory dir;
-  const std::string existing = dir.path + "/old.png";
-  std::ofstream(existing) << "x";
-  EXPECT_EQ(unwritable_reason(dir.path + "/new.png"), "");
+  const testing::TempDir dir("vtx-cli");
+  const std::string existing = dir.file("old.png");
+  testing::write_file(existing, "x");
+  EXPECT_EQ(unwritable_reason(dir.path() + "/new.png"), "");
   EXPECT_EQ(unwritable_reason(existing), "");
-  EXPECT_NE(unwritable_reason(dir.path), "") << "a directory";
-  EXPECT_NE(unwritable_reason(dir.path + "/missing/new.png"), "");
+  EXPECT_NE(unwritable_reason(dir.path()), "") << "a directory";
+  EXPECT_NE(unwritable_reason(dir.path() + "/missing/new.png"), "");
   EXPECT_NE(unwritable_reason(existing + "/new.png"), "") << "a file is no folder";
-  EXPECT_FALSE(std::ifstream(dir.path + "/new.png").good()) << "the check creates nothing";
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new.png"))) << "the check creates nothing";
 }
 
 TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  ScratchDirectory dir;
-  chmod(dir.path.c_str(), 0500);
-  EXPECT_NE(unwritable_reason(dir.path + "/new.png"), "");
-  chmod(dir.path.c_str(), 0700);
+  const testing::TempDir dir("vtx-cli");
+  chmod(dir.path().c_str(), 0500);
+  EXPECT_NE(unwritable_reason(dir.path() + "/new.png"), "");
+  chmod(dir.path().c_str(), 0700);
 }
 
 TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {

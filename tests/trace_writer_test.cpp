@@ -5,21 +5,19 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/trace_writer.h"
+#include "support/files.h"
 
 namespace vortanex {
 namespace {
 
-std::string scratch_file(const char* name) {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp ? tmp : "/tmp") + "/vtx-trace-" + std::to_string(getpid()) + "-" + name;
-}
+using testing::read_file;
+using testing::TempDir;
 
 std::vector<std::string> split(const std::string& line) {
   std::vector<std::string> fields;
@@ -39,7 +37,8 @@ TEST(TraceWriter, RowsReadBackBitExact) {
   RunParameters run;
   StarTable stars;
   run.n = 2;
-  const std::string path = scratch_file("rows.csv");
+  const TempDir dir("vtx-trace");
+  const std::string path = dir.file("rows.csv");
   std::string error;
   auto writer = TraceWriter::open(path, error);
   ASSERT_NE(writer, nullptr) << error;
@@ -60,7 +59,7 @@ TEST(TraceWriter, RowsReadBackBitExact) {
   }
   ASSERT_EQ(writer->finish(), "");
 
-  std::ifstream in(path);
+  std::istringstream in(read_file(path));
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "pass,t,star,x,y,vx,vy,m");
@@ -77,24 +76,23 @@ TEST(TraceWriter, RowsReadBackBitExact) {
     ++row;
   }
   EXPECT_EQ(row, expected.size());
-  std::remove(path.c_str());
 }
 
 TEST(TraceWriter, StarCountBoundsTheRows) {
   const std::pair<Real, int> cases[] = {{0, 0}, {1, 1}, {15, 15}, {-3, 0}};
+  const TempDir dir("vtx-trace");
   for (const auto& [n, rows] : cases) {
-    const std::string path = scratch_file("count.csv");
+    const std::string path = dir.file("count.csv");
     std::string error;
     auto writer = TraceWriter::open(path, error);
     RunParameters run;
     run.n = n;
     writer->write_pass(4, run, StarTable{});
     ASSERT_EQ(writer->finish(), "");
-    std::ifstream in(path);
+    std::istringstream in(read_file(path));
     int lines = 0;
     for (std::string line; std::getline(in, line);) ++lines;
     EXPECT_EQ(lines, 1 + rows) << "n = " << n;
-    std::remove(path.c_str());
   }
 }
 

@@ -3,56 +3,43 @@
 // as it was.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <signal.h>
+
+#include <optional>
 #include <string>
 
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 
 namespace vortanex {
 namespace {
 
+using testing::read_file;
 using testing::TmuxSession;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class TmuxRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    if (std::FILE* f = std::fopen(VORTANEX_BINARY, "r")) {
-      std::fclose(f);
-    } else {
-      GTEST_SKIP() << "the program is not built";
-    }
-    char pattern[] = "/tmp/vortanex-tmux-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) testing::run_command("rm -rf " + testing::shell_quote(dir_));
+    if (!testing::find_program(VORTANEX_BINARY)) GTEST_SKIP() << "the program is not built";
+    dir_.emplace("vortanex-tmux");
   }
 
   // The program between two records of the terminal's settings; the pane
   // stays open afterwards so that it can be read.
   std::string command() const {
-    const std::string d = testing::shell_quote(dir_);
+    const std::string d = testing::shell_quote(dir_->path());
     return "stty -a > " + d + "/before; " + testing::shell_quote(VORTANEX_BINARY) +
            " --display terminal; echo \"EXIT=$?\"; stty -a > " + d + "/after; echo settled; exec sleep 120";
   }
   void expect_terminal_restored(const TmuxSession& session) const {
     ASSERT_TRUE(session.wait_for("settled"));
-    EXPECT_EQ(read_file(dir_ + "/before"), read_file(dir_ + "/after"));
-    EXPECT_FALSE(read_file(dir_ + "/before").empty());
+    EXPECT_EQ(read_file(dir_->file("before")), read_file(dir_->file("after")));
+    EXPECT_FALSE(read_file(dir_->file("before")).empty());
   }
 
-  std::string dir_;
+  std::optional<testing::TempDir> dir_;
 };
 
 TEST_F(TmuxRun, DialogueEditingAndF10ThenANormalEnd) {
@@ -130,7 +117,7 @@ TEST_F(TmuxRun, CtrlCInAReplyBreaksToo) {
 
 struct SignalCase {
   const char* name;
-  const char* signal;
+  int signal;
   const char* status;  // what the shell reports
 };
 
@@ -140,24 +127,24 @@ class TmuxSignal : public TmuxRun, public ::testing::WithParamInterface<SignalCa
 // is given back either way.
 TEST_P(TmuxSignal, TerminalIsGivenBack) {
   const SignalCase& c = GetParam();
-  const std::string d = testing::shell_quote(dir_);
-  TmuxSession session("stty -a > " + d + "/before; sh -c 'echo $$ > " + dir_ + "/pid; exec " + VORTANEX_BINARY +
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("stty -a > " + d + "/before; sh -c 'echo $$ > " + dir_->file("pid") + "; exec " + VORTANEX_BINARY +
                       " --display terminal'; echo \"EXIT=$?\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
   session.send_text("0.5");
   ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
-  const std::string pid = read_file(dir_ + "/pid");
+  const std::string pid = read_file(dir_->file("pid"));
   ASSERT_FALSE(pid.empty());
-  testing::run_command(std::string("kill -") + c.signal + " " + pid);
+  ASSERT_EQ(::kill(std::stoi(pid), c.signal), 0) << "pid " << pid;
   ASSERT_TRUE(session.wait_for(std::string("EXIT=") + c.status));
   expect_terminal_restored(session);
   EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
-                         ::testing::Values(SignalCase{"Segfault", "SEGV", "139"}, SignalCase{"Abort", "ABRT", "134"},
-                                           SignalCase{"Terminate", "TERM", "143"}, SignalCase{"Hangup", "HUP", "129"}),
+                         ::testing::Values(SignalCase{"Segfault", SIGSEGV, "139"}, SignalCase{"Abort", SIGABRT, "134"},
+                                           SignalCase{"Terminate", SIGTERM, "143"}, SignalCase{"Hangup", SIGHUP, "129"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
