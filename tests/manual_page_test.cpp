@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -48,9 +49,11 @@ std::string rendered(const std::string& roff_path) {
 }
 
 std::string rendered_text(const std::string& roff) {
-  const std::string path = testing::make_scratch_directory() + "/page.1";
-  std::ofstream(path) << roff;
-  return rendered(path);
+  const std::string directory = testing::make_scratch_directory();
+  std::ofstream(directory + "/page.1") << roff;
+  const std::string page = rendered(directory + "/page.1");
+  std::filesystem::remove_all(directory);
+  return page;
 }
 
 std::string help_of_the_program() {
