@@ -3,6 +3,10 @@
 # window display, bash completion, and the documentation with the examples.
 # The glyph set is compiled into the program: nothing else is read at run
 # time.
+# Folders as the package has them, whatever the umask of whoever installs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 install(TARGETS vortanex_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual page: the template filled with the built program's --help.
