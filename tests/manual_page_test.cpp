@@ -5,10 +5,10 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -18,12 +18,16 @@
 #include "app/command_line.h"
 #include "manual_page.h"
 #include "support/binary_run.h"
+#include "support/help_options.h"
 
 namespace vortanex {
 namespace {
 
 using manual::manual_page;
 using manual::read_help;
+using testing::listed_options;
+using testing::mentioned_options;
+using testing::option_at;
 
 struct Command {
   int status = -1;
@@ -75,28 +79,11 @@ std::string trimmed(const std::string& line) {
 }
 
 std::string single_spaced(const std::string& text) {
-  return std::regex_replace(trimmed(text), std::regex(" {2,}"), " ");
-}
-
-// Options as --help lists them: "  --name ..." at the start of a line.
-std::set<std::string> listed_options(const std::string& help) {
-  std::set<std::string> options;
-  const std::regex option_line("^  (--[a-z0-9][a-z0-9-]*)");
-  for (const std::string& line : lines_of(help)) {
-    std::smatch m;
-    if (std::regex_search(line, m, option_line)) options.insert(m[1]);
+  std::string out;
+  for (const char c : trimmed(text)) {
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
   }
-  return options;
-}
-
-// Every "--name" anywhere in the text.
-std::set<std::string> mentioned_options(const std::string& text) {
-  std::set<std::string> options;
-  const std::regex option("(^|[^a-zA-Z0-9-])(--[a-z0-9][a-z0-9-]*)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
-    options.insert((*it)[2]);
-  }
-  return options;
+  return out;
 }
 
 // The lines of one section of a rendered page (headings stand at column 0).
@@ -132,11 +119,10 @@ class InstalledManualPage : public ::testing::Test {
 TEST_F(InstalledManualPage, HoldsEveryOptionOfHelpAndNoOther) {
   const std::set<std::string> options = listed_options(help_);
   ASSERT_FALSE(options.empty());
-  std::set<std::string> tagged;
-  const std::regex tag("^ {7}(--[a-z0-9][a-z0-9-]*)");
+  std::set<std::string> tagged;  // the tags of the section's items stand at column 7
   for (const std::string& line : section_of(page_, "OPTIONS")) {
-    std::smatch m;
-    if (std::regex_search(line, m, tag)) tagged.insert(m[1]);
+    if (line.find_first_not_of(' ') != 7) continue;
+    if (std::string option = option_at(line, 7); !option.empty()) tagged.insert(option);
   }
   EXPECT_EQ(tagged, options) << "the OPTIONS of the page against --help";
   for (const std::string& option : mentioned_options(page_)) EXPECT_TRUE(options.contains(option)) << option;
@@ -185,15 +171,16 @@ TEST_F(InstalledManualPage, RendersWithoutWarningsAndNamesItselfForWhatis) {
 
 TEST(HelpOptions, EveryOptionHelpListsIsOneTheProgramTakes) {
   const std::string help = help_of_the_program();
-  const std::regex option_line("^  (--[a-z0-9][a-z0-9-]*)( [A-Z][A-Z_]*)?( {2,}|$)");
   int seen = 0;
   for (const std::string& line : lines_of(help)) {
-    std::smatch m;
-    if (!std::regex_search(line, m, option_line)) continue;
+    const std::string option = line.starts_with("  ") ? option_at(line, 2) : "";
+    if (option.empty()) continue;
     ++seen;
-    const std::string option = m[1];
+    // "  --name VALUE   text": a value follows when an upper-case word does.
+    const std::size_t after = 2 + option.size();
+    const bool takes_value = line.size() > after + 1 && line[after] == ' ' && std::isupper(static_cast<unsigned char>(line[after + 1]));
     const std::vector<std::string_view> alone{option};
-    if (m[2].matched) {
+    if (takes_value) {
       EXPECT_NE(parse_command_line(alone).error.find("needs a value"), std::string::npos) << option;
       const std::vector<std::string_view> with_value{option, "1"};
       EXPECT_EQ(parse_command_line(with_value).error.find("unknown option"), std::string::npos) << option;
@@ -213,10 +200,12 @@ TEST(HelpOptions, ListsEveryOptionTheCommandLineReaderKnows) {
   text << source.rdbuf();
   const std::string code = text.str();
   const std::set<std::string> listed = listed_options(help_of_the_program());
-  const std::regex literal("\"(--[a-z0-9][a-z0-9-]*)\"");
   int seen = 0;
-  for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it, ++seen) {
-    EXPECT_TRUE(listed.contains((*it)[1])) << (*it)[1] << " is read but not in --help";
+  for (std::size_t at = code.find("\"--"); at != std::string::npos; at = code.find("\"--", at + 1)) {
+    const std::string option = option_at(code, at + 1);
+    if (option.empty() || code.compare(at + 1 + option.size(), 1, "\"") != 0) continue;  // a whole literal "--name"
+    ++seen;
+    EXPECT_TRUE(listed.contains(option)) << option << " is read but not in --help";
   }
   EXPECT_GE(seen, 5);
 }

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "app/command_line.h"
 #include "support/binary_run.h"
+#include "support/help_options.h"
 
 namespace vortanex {
 namespace {
@@ -45,14 +45,7 @@ std::set<std::string> completions(const std::string& line, const std::string& di
 }
 
 std::set<std::string> options_in_help() {
-  std::set<std::string> options;
-  std::istringstream help(testing::run_binary({"--help"}, "").stdout_bytes);
-  const std::regex option_line("^  (--[a-z0-9][a-z0-9-]*)");
-  for (std::string line; std::getline(help, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, option_line)) options.insert(m[1]);
-  }
-  return options;
+  return testing::listed_options(testing::run_binary({"--help"}, "").stdout_bytes);
 }
 
 std::set<std::string> names_starting(const std::string& prefix) {
