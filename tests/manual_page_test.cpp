@@ -107,7 +107,8 @@ bool has_line_starting(const std::vector<std::string>& lines, const std::string&
   return false;
 }
 
-class InstalledManualPage : public ::testing::Test {
+// The page the build made, which is the one installed.
+class BuiltManualPage : public ::testing::Test {
  protected:
   void SetUp() override {
     help_ = help_of_the_program();
@@ -116,7 +117,7 @@ class InstalledManualPage : public ::testing::Test {
   std::string help_, page_;
 };
 
-TEST_F(InstalledManualPage, HoldsEveryOptionOfHelpAndNoOther) {
+TEST_F(BuiltManualPage, HoldsEveryOptionOfHelpAndNoOther) {
   const std::set<std::string> options = listed_options(help_);
   ASSERT_FALSE(options.empty());
   std::set<std::string> tagged;  // the tags of the section's items stand at column 7
@@ -129,7 +130,7 @@ TEST_F(InstalledManualPage, HoldsEveryOptionOfHelpAndNoOther) {
   for (const std::string& option : mentioned_options(help_)) EXPECT_TRUE(options.contains(option)) << option;
 }
 
-TEST_F(InstalledManualPage, HoldsEveryItemOfEverySectionOfHelp) {
+TEST_F(BuiltManualPage, HoldsEveryItemOfEverySectionOfHelp) {
   const std::vector<std::string> page_lines = lines_of(page_);
   std::vector<std::string> page_text;
   for (const std::string& line : page_lines) page_text.push_back(single_spaced(line));
@@ -160,7 +161,7 @@ TEST_F(InstalledManualPage, HoldsEveryItemOfEverySectionOfHelp) {
   }
 }
 
-TEST_F(InstalledManualPage, RendersWithoutWarningsAndNamesItselfForWhatis) {
+TEST_F(BuiltManualPage, RendersWithoutWarningsAndNamesItselfForWhatis) {
   const Command lint = run_shell("groff -man -ww -z '" VORTANEX_MANUAL_PAGE "' 2>&1");
   EXPECT_EQ(lint.status, 0);
   EXPECT_EQ(lint.out, "");
