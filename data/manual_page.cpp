@@ -47,14 +47,17 @@ void go_on(HelpEntry& entry, std::string_view more) {
   entry.text += single_spaced(more);
 }
 
-bool lower_case_equal(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+std::string lower_case(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
 }
 
+bool lower_case_equal(std::string_view a, std::string_view b) { return lower_case(a) == lower_case(b); }
+
+// "keys" in "Keys in the window", not in "monkeys" or "keystrokes".
 bool contains_word(std::string_view title, std::string_view word) {
-  std::string lower(title);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = lower_case(title);
   const std::size_t at = lower.find(word);
   return at != std::string::npos && (at == 0 || lower[at - 1] == ' ') &&
          (at + word.size() == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[at + word.size()])));
