@@ -28,6 +28,12 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
+std::vector<std::string_view> display_names() {
+  std::vector<std::string_view> names;
+  for (const auto& entry : DISPLAY_NAMES) names.push_back(entry.first);
+  return names;
+}
+
 CommandLineParse parse_command_line(std::span<const std::string_view> arguments) {
   CommandLineParse parse;
   CommandLine& line = parse.command_line;

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vortanex {
 
@@ -23,6 +24,9 @@ struct CommandLineParse {
   std::string error;  // empty when the arguments were understood
   bool ok() const { return error.empty(); }
 };
+
+// The names --display takes.
+std::vector<std::string_view> display_names();
 
 // The arguments after the program's name. Options take their value as the
 // next argument or after "=" (--display=headless).

@@ -62,6 +62,7 @@ std::vector<std::string_view> presenter_key_help() {
 #ifdef VORTANEX_TERMINAL_PRESENTER
   sections.push_back(TERMINAL_KEY_HELP);
 #endif
+  sections.push_back(HEADLESS_KEY_HELP);
   return sections;
 }
 

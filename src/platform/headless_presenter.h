@@ -35,4 +35,11 @@ KeyEvent key_from_terminal_byte(unsigned char byte);
 
 std::unique_ptr<Presenter> make_headless_presenter(int key_fd);
 
+// How keys reach the program without a display, for --help.
+inline constexpr const char HEADLESS_KEY_HELP[] =
+    "Keys with --display headless:\n"
+    "  Every byte typed on the terminal, when standard input is one, is a key;\n"
+    "  Enter arrives as a carriage return. Ctrl+Break, Ctrl+Num Lock and\n"
+    "  Ctrl+PrtSc cannot be typed.\n";
+
 }  // namespace vortanex
