@@ -3,6 +3,8 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -159,6 +161,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
                          ::testing::Values(SignalCase{"Segfault", "SEGV", "139"}, SignalCase{"Abort", "ABRT", "134"},
                                            SignalCase{"Terminate", "TERM", "143"}, SignalCase{"Hangup", "HUP", "129"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A printer that is a FIFO nobody reads: the echo's first copy (the next
+// prompt) is "Device I/O error", at once.
+TEST_F(TmuxRun, APrinterFifoWithoutAReaderIsDeviceIoError) {
+  ASSERT_EQ(mkfifo((dir_ + "/printer").c_str(), 0600), 0);
+  TmuxSession session("VORTANEX_PRINTER=" + testing::shell_quote(dir_ + "/printer") + "; export VORTANEX_PRINTER; " +
+                      command());
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+  session.send_keys({"C-p"});
+  session.send_text("0.5");
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("Device I/O error in module VORTANEX")) << session.capture_text();
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  session.send_text("x");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  expect_terminal_restored(session);
+}
 
 }  // namespace
 }  // namespace vortanex
