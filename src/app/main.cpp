@@ -1,7 +1,10 @@
 // The process: reads the command line, picks the presenter, connects the
 // standard streams and the optional outputs, then runs the program frame.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,6 +36,27 @@ namespace {
 using namespace vortanex;
 
 constexpr const char* PROGRAM_NAME = "vortanex";
+
+// A descriptor 0 to 2 that the parent left closed would be taken by the
+// first file the run opens (the trace), and the dialogue would land there.
+void open_missing_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
+// A reader that went away (a closed pipe) and a file-size limit make the
+// write fail, and the failure is reported as such: they do not end the
+// process.
+void ignore_write_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 int refuse(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, message.c_str());
@@ -103,6 +127,7 @@ void connect_outputs(Process& process, Outputs& outputs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  open_missing_standard_descriptors();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLineParse parse = parse_command_line(arguments);
   if (!parse.ok()) return refuse(parse.error + " (try --help)");
@@ -129,6 +154,7 @@ int main(int argc, char** argv) {
     outputs.trace = TraceWriter::open(*line.trace_path, why);
     if (!outputs.trace) return refuse("cannot write the trace " + *line.trace_path + ": " + why);
   }
+  ignore_write_signals();
 
   const StreamKind input = stream_kind(STDIN_FILENO);
   const StreamKind output = stream_kind(STDOUT_FILENO);

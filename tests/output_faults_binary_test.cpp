@@ -1,0 +1,217 @@
+// The built program's outputs under hostile conditions: a reader that goes
+// away, closed standard descriptors. A failure is never passed off as
+// success.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/png_image.h"
+
+namespace vortanex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three stars for 20 years at a step of 0.001: 20,000 passes, long enough
+// that a reader who leaves after the dialogue leaves before "DONE ".
+const std::string FIGURE_EIGHT =
+    "0.001\r\n20\r\n0,0\r\n-3.38239979,-3.13689874\r\n1\r\n2.91001308,-0.72926259\r\n1.69119989,1.56844937\r\n"
+    "1\r\n-2.91001308,0.72926259\r\n1.69119989,1.56844937\r\n1\r\nQUIT,0\r\n";
+// A star and a companion for 0.1 years: a short run that draws the picture.
+const std::string SHORT_ORBIT = "0.001\r\n0.1\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n";
+const std::string DIALOGUE_END = "QUIT,0\r\n";
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The built program as a child, set up as a test needs it: standard input
+// from a file, standard output to a file or to a given descriptor, some of
+// descriptors 0-2 closed, a file-size limit. No terminal, no display.
+struct Launch {
+  Launch(std::vector<std::string> arguments, std::string stdin_bytes)
+      : args(std::move(arguments)), input(std::move(stdin_bytes)) {}
+  std::vector<std::string> args;
+  std::string input;
+  int output_fd = -1;            // standard output: this descriptor instead of a file
+  std::vector<int> closed;       // descriptors left closed
+  std::optional<rlim_t> file_size_limit;
+  std::vector<std::string> environment;
+};
+
+class Child {
+ public:
+  Child(const Launch& launch, const std::string& dir)
+      : in_path_(dir + "/stdin"), out_path_(dir + "/stdout"), err_path_(dir + "/stderr") {
+    write_file(in_path_, launch.input);
+    std::vector<std::string> argv_strings{VORTANEX_BINARY, "--display=headless"};
+    argv_strings.insert(argv_strings.end(), launch.args.begin(), launch.args.end());
+    std::vector<std::string> env_strings = launch.environment;
+    std::vector<char*> argv, envp;
+    for (std::string& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (std::string& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    const int in = ::open(in_path_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = launch.output_fd >= 0 ? launch.output_fd
+                                          : ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      for (const int fd : launch.closed) ::close(fd);
+      if (launch.file_size_limit) {
+        const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      // The program is to cope with the limit on its own.
+      signal(SIGXFSZ, SIG_DFL);
+      signal(SIGPIPE, SIG_DFL);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    ::close(in);
+    if (launch.output_fd < 0) ::close(out);
+    ::close(err);
+  }
+
+  pid_t pid() const { return pid_; }
+  // The wait status.
+  int wait() {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+  std::string out() const { return read_whole_file(out_path_); }
+  std::string err() const { return read_whole_file(err_path_); }
+
+ private:
+  std::string in_path_, out_path_, err_path_;
+  pid_t pid_ = -1;
+};
+
+class OutputFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    io_ = make_scratch_directory();
+    files_ = make_scratch_directory();
+  }
+  void TearDown() override {
+    fs::remove_all(io_);
+    fs::remove_all(files_);
+  }
+  std::string file(const char* name) const { return files_ + "/" + name; }
+
+  std::string io_;     // the child's standard streams
+  std::string files_;  // the outputs it writes, and nothing else
+};
+
+// The reader of standard output leaves once the dialogue is over: the
+// write of "DONE " fails. That is "Device I/O error" (the report goes
+// nowhere, as the output is gone), and the run still ends through the
+// whole give-back: the trace complete, the snapshot written.
+TEST_F(OutputFaults, ReaderLeavingStandardOutputIsAFailedWriteAndEverythingIsKept) {
+  Child reference({{"--trace", file("reference.csv")}, FIGURE_EIGHT}, io_);
+  ASSERT_TRUE(WIFEXITED(reference.wait()));
+  const std::string whole_output = reference.out();
+  const std::size_t dialogue_length = whole_output.find(DIALOGUE_END) + DIALOGUE_END.size();
+  ASSERT_NE(whole_output.find(DIALOGUE_END), std::string::npos) << whole_output;
+  ASSERT_NE(whole_output.find("DONE ", dialogue_length), std::string::npos);
+
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+  Launch launch{{"--trace", file("t.csv"), "--snapshot", file("s.png")}, FIGURE_EIGHT};
+  launch.output_fd = pipe_ends[1];
+  Child child(launch, io_);
+  ::close(pipe_ends[1]);
+  std::string read_so_far;
+  while (read_so_far.size() < dialogue_length) {
+    char buffer[256];
+    const ssize_t got = ::read(pipe_ends[0], buffer, std::min(sizeof buffer, dialogue_length - read_so_far.size()));
+    if (got <= 0) break;
+    read_so_far.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe_ends[0]);  // as `head -c` does
+  const int status = child.wait();
+
+  EXPECT_EQ(read_so_far, whole_output.substr(0, dialogue_length));
+  ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a report's end";
+  EXPECT_EQ(child.err(), "");
+  EXPECT_EQ(read_whole_file(file("t.csv")), read_whole_file(file("reference.csv"))) << "the trace is whole";
+  const PaletteImage picture = read_png(file("s.png"));
+  EXPECT_EQ(picture.width, 640);
+  EXPECT_EQ(picture.height, 480);
+  EXPECT_EQ(names_in(files_), (std::set<std::string>{"reference.csv", "t.csv", "s.png"}));
+}
+
+TEST_F(OutputFaults, ReaderGoneBeforeTheFirstPromptEndsTheRunAsAReport) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+  ::close(pipe_ends[0]);
+  Launch launch{{"--trace", file("t.csv")}, SHORT_ORBIT};
+  launch.output_fd = pipe_ends[1];
+  Child child(launch, io_);
+  ::close(pipe_ends[1]);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_whole_file(file("t.csv")), "pass,t,star,x,y,vx,vy,m\n") << "committed before pass 0";
+}
+
+// A descriptor 0-2 left closed by the parent is not taken by the trace:
+// the trace holds the table and nothing else.
+struct ClosedCase {
+  const char* name;
+  int fd;
+  std::vector<std::string> more_args;
+};
+
+class ClosedDescriptor : public OutputFaults, public ::testing::WithParamInterface<ClosedCase> {};
+
+TEST_P(ClosedDescriptor, TheTraceGetsOnlyTheTable) {
+  Launch launch{{"--trace", file("t.csv")}, SHORT_ORBIT};
+  launch.args.insert(launch.args.end(), GetParam().more_args.begin(), GetParam().more_args.end());
+  launch.closed = {GetParam().fd};
+  Child child(launch, io_);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string trace = read_whole_file(file("t.csv"));
+  EXPECT_EQ(trace.rfind("pass,t,star,x,y,vx,vy,m\n", 0), 0u) << trace.substr(0, 200);
+  for (const char* stray : {"TIME INTERVAL", "DONE", "Input past end", "vortanex:"}) {
+    EXPECT_EQ(trace.find(stray), std::string::npos) << stray << " in the trace";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, ClosedDescriptor,
+    ::testing::Values(ClosedCase{"StandardInput", 0, {}}, ClosedCase{"StandardOutput", 1, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vortanex::testing
