@@ -92,6 +92,19 @@ TEST(UnwritableReason, NewAndExistingFilesButNoDirectoriesOrMissingFolders) {
   EXPECT_NE(unwritable_reason(dir.path + "/missing/new.png"), "");
   EXPECT_NE(unwritable_reason(existing + "/new.png"), "") << "a file is no folder";
   EXPECT_FALSE(std::ifstream(dir.path + "/new.png").good()) << "the check creates nothing";
+  EXPECT_EQ(unwritable_reason("/dev/null"), "") << "a device is written where it is";
+}
+
+// An existing file is replaced by a new one made beside it: the folder
+// must take it.
+TEST(UnwritableReason, AnExistingFileNeedsAWritableFolder) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  ScratchDirectory dir;
+  const std::string existing = dir.path + "/old.csv";
+  std::ofstream(existing) << "x";
+  chmod(dir.path.c_str(), 0500);
+  EXPECT_NE(unwritable_reason(existing), "");
+  chmod(dir.path.c_str(), 0700);
 }
 
 TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {

@@ -1,6 +1,7 @@
-// The built program's outputs under hostile conditions: a reader that goes
-// away, closed standard descriptors. A failure is never passed off as
-// success.
+// The built program's own outputs under hostile conditions: a reader that
+// goes away, a file-size limit, a full device, closed standard descriptors.
+// A failure is never passed off as success, and a file is never left
+// half-written over a good one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,11 +11,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/binary_run.h"
@@ -32,6 +35,8 @@ const std::string FIGURE_EIGHT =
     "1\r\n-2.91001308,0.72926259\r\n1.69119989,1.56844937\r\n1\r\nQUIT,0\r\n";
 // A star and a companion for 0.1 years: a short run that draws the picture.
 const std::string SHORT_ORBIT = "0.001\r\n0.1\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n";
+// A time step of 0: the run never ends.
+const std::string ENDLESS = "0\r\n1\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n";
 const std::string DIALOGUE_END = "QUIT,0\r\n";
 
 void write_file(const std::string& path, const std::string& bytes) {
@@ -43,6 +48,12 @@ std::set<std::string> names_in(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
   return names;
+}
+
+std::size_t lines_of(const std::string& text) {
+  std::size_t lines = 0;
+  for (const char c : text) lines += c == '\n' ? 1 : 0;
+  return lines;
 }
 
 // The built program as a child, set up as a test needs it: standard input
@@ -114,6 +125,16 @@ class Child {
   pid_t pid_ = -1;
 };
 
+// Waits (boundedly) until `done` holds.
+template <typename Condition>
+bool eventually(Condition done) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
 class OutputFaults : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -181,6 +202,84 @@ TEST_F(OutputFaults, ReaderGoneBeforeTheFirstPromptEndsTheRunAsAReport) {
   ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(read_whole_file(file("t.csv")), "pass,t,star,x,y,vx,vy,m\n") << "committed before pass 0";
+}
+
+// With a limit of 1,024 bytes per file (`ulimit -f 1`) neither output
+// fits: both previous files stay as they were, no temporary is left, each
+// failure has its line, and the status says that something was lost.
+TEST_F(OutputFaults, AFileSizeLimitLeavesThePreviousFilesAndEndsWithStatus1) {
+  write_file(file("t.csv"), "the previous trace\n");
+  write_file(file("s.png"), "the previous picture");
+  Launch launch{{"--trace", file("t.csv"), "--snapshot", file("s.png")}, FIGURE_EIGHT};
+  launch.file_size_limit = 1024;
+  Child child(launch, io_);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = child.err();
+  EXPECT_EQ(lines_of(err), 2u) << err;
+  EXPECT_NE(err.find("vortanex: trace " + file("t.csv") + " not written: File too large\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("vortanex: snapshot " + file("s.png") + " not written: File too large\n"), std::string::npos)
+      << err;
+  EXPECT_NE(child.out().find("DONE "), std::string::npos) << "the run went to its end";
+  EXPECT_EQ(read_whole_file(file("t.csv")), "the previous trace\n");
+  EXPECT_EQ(read_whole_file(file("s.png")), "the previous picture");
+  EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv", "s.png"}));
+}
+
+struct FullDeviceCase {
+  const char* name;
+  const char* option;
+};
+
+class FullDevice : public OutputFaults, public ::testing::WithParamInterface<FullDeviceCase> {};
+
+TEST_P(FullDevice, IsAFailedOutputWithStatus1) {
+  Child child({{GetParam().option, "/dev/full"}, SHORT_ORBIT}, io_);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(child.err(), std::string("vortanex: ") + (GetParam().option + 2) +
+                             " /dev/full not written: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FullDevice,
+                         ::testing::Values(FullDeviceCase{"Snapshot", "--snapshot"}, FullDeviceCase{"Trace", "--trace"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The previous trace stays readable while the run goes on; the new one
+// replaces it when the run ends, here by a terminating signal.
+TEST_F(OutputFaults, ThePreviousTraceStaysUntilTheRunEndsAndASignalCommitsTheNewOne) {
+  write_file(file("t.csv"), "the previous trace\n");
+  Child child({{"--trace", file("t.csv")}, ENDLESS}, io_);
+  ASSERT_TRUE(eventually([&] { return child.out().find(DIALOGUE_END) != std::string::npos; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(read_whole_file(file("t.csv")), "the previous trace\n");
+  EXPECT_EQ(names_in(files_).size(), 2u) << "the new trace is written beside it";
+  kill(child.pid(), SIGTERM);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  const std::string trace = read_whole_file(file("t.csv"));
+  EXPECT_EQ(trace.rfind("pass,t,star,x,y,vx,vy,m\n0,0,1,", 0), 0u) << trace.substr(0, 100);
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back(), '\n') << "whole rows only";
+  EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv"}));
+}
+
+TEST_F(OutputFaults, AReportCommitsTheTraceWrittenSoFar) {
+  write_file(file("t.csv"), "the previous trace\n");
+  Child child({{"--trace", file("t.csv")}, read_whole_file(std::string(VORTANEX_TEST_DATA) +
+                                                           "/golden/close_encounter_overflow.keys")},
+              io_);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(child.out().find("Overflow in line 510"), std::string::npos);
+  const std::string trace = read_whole_file(file("t.csv"));
+  EXPECT_EQ(trace.rfind("pass,t,star,x,y,vx,vy,m\n", 0), 0u);
+  EXPECT_GT(lines_of(trace), 2u);
+  EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv"}));
 }
 
 // A descriptor 0-2 left closed by the parent is not taken by the trace:

@@ -110,6 +110,36 @@ TEST(TraceWriter, AFailedWriteIsReportedAtTheEnd) {
   EXPECT_NE(error, "");
 }
 
+std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Passes 0 to `last` of a run of `stars` stars.
+void write_passes(TraceWriter& writer, std::uint64_t last, Real stars = 1) {
+  RunParameters run;
+  run.n = stars;
+  for (std::uint64_t pass = 0; pass <= last; ++pass) {
+    run.t = static_cast<Real>(pass);
+    writer.write_pass(pass, run, StarTable{});
+  }
+}
+
+TEST(TraceWriter, ThePreviousFileStaysUntilTheEnd) {
+  const std::string path = scratch_file("previous.csv");
+  std::ofstream(path) << "previous\n";
+  std::string error;
+  auto writer = TraceWriter::open(path, error);
+  ASSERT_NE(writer, nullptr) << error;
+  write_passes(*writer, 5000);
+  EXPECT_EQ(lines_of(path), std::vector<std::string>{"previous"});
+  ASSERT_EQ(writer->finish(), "");
+  EXPECT_EQ(lines_of(path).size(), 1u + 5001u);
+  std::remove(path.c_str());
+}
+
 TEST(TraceNumber, NineSignificantDigits) {
   EXPECT_EQ(trace_number(0.1f), "0.100000001");
   EXPECT_EQ(trace_number(1.0f), "1");

@@ -86,9 +86,12 @@ std::string unwritable_reason(const std::string& path) {
   if (stat(path.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return "is a directory";
     if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    return {};
+    // A device is written in place; a file is replaced by a new one made
+    // beside it, so its folder must take new files as well.
+    if (!S_ISREG(status.st_mode)) return {};
+  } else if (errno != ENOENT) {
+    return std::strerror(errno);
   }
-  if (errno != ENOENT) return std::strerror(errno);
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   if (stat(directory.c_str(), &status) != 0) return std::strerror(errno);
@@ -134,7 +137,8 @@ std::string help_text(std::string_view program_name, std::span<const std::string
     text += keys;
     if (!keys.ends_with('\n')) text += "\n";
   }
-  text += "\nExit status: 0 (also after an error report or the break), 2 for a command\n"
+  text += "\nExit status: 0 (also after an error report or the break), 1 when the run\n"
+          "ended but the trace or the snapshot could not be written, 2 for a command\n"
           "line that cannot be followed, 255 when the arithmetic cannot start.\n";
   return text;
 }

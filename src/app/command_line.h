@@ -32,8 +32,9 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
 inline constexpr int COMMAND_LINE_EXIT_CODE = 2;
 
 // Why a file given on the command line could not be written, or empty when
-// it can (an existing file may be replaced; a new one may be made in its
-// directory). Nothing is created.
+// it can: a device that can be written, or a file whose directory takes a
+// new file (an existing file is replaced by one made beside it). Nothing is
+// created.
 std::string unwritable_reason(const std::string& path);
 
 // --help: the options and the special keys; `display_keys` adds what each

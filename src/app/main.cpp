@@ -36,6 +36,8 @@ namespace {
 using namespace vortanex;
 
 constexpr const char* PROGRAM_NAME = "vortanex";
+// The run went to its end, but the trace or the snapshot could not be written.
+constexpr int OUTPUT_FAILED_EXIT_CODE = 1;
 
 // A descriptor 0 to 2 that the parent left closed would be taken by the
 // first file the run opens (the trace), and the dialogue would land there.
@@ -104,9 +106,13 @@ void connect_streams(Process& process, StreamKind input, StreamKind output) {
 struct Outputs {
   std::optional<std::string> snapshot_path;
   std::string snapshot_error;
+  std::optional<std::string> trace_path;
   std::unique_ptr<TraceWriter> trace;
-  std::string trace_error;
 };
+
+void tell(const char* output, const std::string& path, const std::string& text) {
+  std::fprintf(stderr, "%s: %s %s%s\n", PROGRAM_NAME, output, path.c_str(), text.c_str());
+}
 
 void connect_outputs(Process& process, Outputs& outputs) {
   if (outputs.trace) {
@@ -117,11 +123,30 @@ void connect_outputs(Process& process, Outputs& outputs) {
     };
   }
   process.hooks.before_display_given_back = [&outputs](Process& p) {
-    if (outputs.trace) outputs.trace_error = outputs.trace->finish();
+    if (outputs.trace) outputs.trace->finish();
     if (outputs.snapshot_path && p.machine.screen.mode == 12) {
       outputs.snapshot_error = write_snapshot_png(*outputs.snapshot_path, p.machine.screen);
     }
   };
+}
+
+// After the run: the outputs' lines on standard error. True when one of
+// them could not be written.
+bool finish_outputs(Outputs& outputs) {
+  bool failed = false;
+  if (outputs.trace) {
+    // Already done when the run ended through the give-back.
+    const std::string error = outputs.trace->finish();
+    if (!error.empty()) {
+      tell("trace", *outputs.trace_path, " not written: " + error);
+      failed = true;
+    }
+  }
+  if (!outputs.snapshot_error.empty()) {
+    tell("snapshot", *outputs.snapshot_path, " not written: " + outputs.snapshot_error);
+    failed = true;
+  }
+  return failed;
 }
 
 }  // namespace
@@ -153,6 +178,7 @@ int main(int argc, char** argv) {
     std::string why;
     outputs.trace = TraceWriter::open(*line.trace_path, why);
     if (!outputs.trace) return refuse("cannot write the trace " + *line.trace_path + ": " + why);
+    outputs.trace_path = line.trace_path;
   }
   ignore_write_signals();
 
@@ -167,20 +193,11 @@ int main(int argc, char** argv) {
   connect_streams(*process, input, output);
   connect_outputs(*process, outputs);
 
-  const int exit_code = runtime_startup(*process);
-
-  if (outputs.trace) {
-    if (outputs.trace_error.empty()) outputs.trace_error = outputs.trace->finish();
-    if (!outputs.trace_error.empty()) {
-      std::fprintf(stderr, "%s: trace %s: %s\n", PROGRAM_NAME, line.trace_path->c_str(), outputs.trace_error.c_str());
-    }
-  }
-  if (!outputs.snapshot_error.empty()) {
-    std::fprintf(stderr, "%s: snapshot %s: %s\n", PROGRAM_NAME, line.snapshot_path->c_str(),
-                 outputs.snapshot_error.c_str());
-  }
+  const int program_exit_code = runtime_startup(*process);
+  const bool output_failed = finish_outputs(outputs);
   if (const int signal_number = process->machine.pending_signal.load(); signal_number != 0) {
     reraise_terminating_signal(signal_number);
   }
-  return exit_code;
+  // The run's own end keeps its status unless one of our outputs is lost.
+  return output_failed && program_exit_code == 0 ? OUTPUT_FAILED_EXIT_CODE : program_exit_code;
 }
