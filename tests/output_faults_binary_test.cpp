@@ -1,7 +1,7 @@
 // The built program's own outputs under hostile conditions: a reader that
-// goes away, a file-size limit, a full device, closed standard descriptors.
-// A failure is never passed off as success, and a file is never left
-// half-written over a good one.
+// goes away, a file-size limit, a full device, closed standard descriptors,
+// and a trace that would grow without end. A failure is never passed off as
+// success, and a file is never left half-written over a good one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,8 +310,56 @@ TEST_P(ClosedDescriptor, TheTraceGetsOnlyTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptors, ClosedDescriptor,
-    ::testing::Values(ClosedCase{"StandardInput", 0, {}}, ClosedCase{"StandardOutput", 1, {}}),
+    ::testing::Values(ClosedCase{"StandardInput", 0, {}}, ClosedCase{"StandardOutput", 1, {}},
+                      // The stop of the trace is told on standard error at once.
+                      ClosedCase{"StandardError", 2, {"--trace-limit", "1K"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> rows_of(const std::string& csv) {
+  std::vector<std::string> rows;
+  std::istringstream in(csv);
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  return rows;
+}
+
+std::uint64_t pass_of(const std::string& row) { return std::stoull(row.substr(0, row.find(','))); }
+
+TEST_F(OutputFaults, TraceEveryKeepsPassZeroAndEveryNthPass) {
+  Child whole({{"--trace", file("whole.csv")}, FIGURE_EIGHT}, io_);
+  ASSERT_TRUE(WIFEXITED(whole.wait()));
+  Child sampled({{"--trace", file("sampled.csv"), "--trace-every", "1000"}, FIGURE_EIGHT}, io_);
+  const int status = sampled.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::vector<std::string> expected;
+  for (const std::string& row : rows_of(read_whole_file(file("whole.csv")))) {
+    if (row.starts_with("pass") || pass_of(row) % 1000 == 0) expected.push_back(row);
+  }
+  const std::vector<std::string> rows = rows_of(read_whole_file(file("sampled.csv")));
+  EXPECT_EQ(rows, expected);
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(pass_of(rows[1]), 0u);
+  EXPECT_EQ(pass_of(rows[4]), 1000u);
+}
+
+// The trace ends cleanly at the limit, after a whole pass, with one line
+// on standard error; the run goes on to its end.
+TEST_F(OutputFaults, TraceLimitStopsTheTraceNotTheRun) {
+  Child child({{"--trace", file("t.csv"), "--trace-limit", "10K"}, FIGURE_EIGHT}, io_);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(child.out().find("DONE "), std::string::npos);
+  const std::string trace = read_whole_file(file("t.csv"));
+  EXPECT_LE(trace.size(), 10240u);
+  EXPECT_GT(trace.size(), 10240u - 3 * 100) << "it stopped at the pass that no longer fits";
+  const std::vector<std::string> rows = rows_of(trace);
+  ASSERT_GE(rows.size(), 4u);
+  const std::uint64_t last = pass_of(rows.back());
+  EXPECT_EQ(rows.back().substr(rows.back().find(',', rows.back().find(',') + 1) + 1, 2), "3,") << "a whole pass";
+  EXPECT_EQ(child.err(), "vortanex: trace " + file("t.csv") + ": stopped after pass " + std::to_string(last) +
+                             ": the trace limit of 10K (--trace-limit) is reached\n");
+}
 
 }  // namespace
 }  // namespace vortanex::testing

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,9 @@ namespace vortanex {
 
 enum class DisplayChoice { automatic, headless, terminal, window };
 
+// How large the trace may grow unless --trace-limit says otherwise: 4G.
+inline constexpr std::uint64_t DEFAULT_TRACE_LIMIT = std::uint64_t{4} << 30;
+
 // What the command line asks for. With no arguments: the program exactly as
 // it always was, on the display picked automatically.
 struct CommandLine {
@@ -16,6 +20,8 @@ struct CommandLine {
   DisplayChoice display = DisplayChoice::automatic;
   std::optional<std::string> snapshot_path;  // --snapshot FILE.png
   std::optional<std::string> trace_path;     // --trace FILE.csv
+  std::uint64_t trace_every = 1;                    // --trace-every N
+  std::uint64_t trace_limit = DEFAULT_TRACE_LIMIT;  // --trace-limit SIZE
 };
 
 struct CommandLineParse {

@@ -108,18 +108,34 @@ struct Outputs {
   std::string snapshot_error;
   std::optional<std::string> trace_path;
   std::unique_ptr<TraceWriter> trace;
+  std::string trace_notice;  // the trace's early end, still to be told
 };
 
 void tell(const char* output, const std::string& path, const std::string& text) {
   std::fprintf(stderr, "%s: %s %s%s\n", PROGRAM_NAME, output, path.c_str(), text.c_str());
 }
 
+// The trace's early end is told at once, unless standard error is a
+// terminal that the display may be drawing on: then after the run.
+void tell_trace_stop(Outputs& outputs) {
+  std::string notice = outputs.trace->take_stop_notice();
+  if (notice.empty()) return;
+  if (isatty(STDERR_FILENO)) {
+    outputs.trace_notice = std::move(notice);
+  } else {
+    tell("trace", *outputs.trace_path, ": " + notice);
+  }
+}
+
 void connect_outputs(Process& process, Outputs& outputs) {
   if (outputs.trace) {
-    TraceWriter* trace = outputs.trace.get();
-    process.hooks.after_dialogue = [trace](Process& p) { trace->write_pass(0, p.program.run, p.program.stars); };
-    process.hooks.after_pass = [trace](Process& p, std::uint64_t pass) {
-      trace->write_pass(pass, p.program.run, p.program.stars);
+    process.hooks.after_dialogue = [&outputs](Process& p) {
+      outputs.trace->write_pass(0, p.program.run, p.program.stars);
+      tell_trace_stop(outputs);
+    };
+    process.hooks.after_pass = [&outputs](Process& p, std::uint64_t pass) {
+      outputs.trace->write_pass(pass, p.program.run, p.program.stars);
+      tell_trace_stop(outputs);
     };
   }
   process.hooks.before_display_given_back = [&outputs](Process& p) {
@@ -137,6 +153,8 @@ bool finish_outputs(Outputs& outputs) {
   if (outputs.trace) {
     // Already done when the run ended through the give-back.
     const std::string error = outputs.trace->finish();
+    tell_trace_stop(outputs);
+    if (!outputs.trace_notice.empty()) tell("trace", *outputs.trace_path, ": " + outputs.trace_notice);
     if (!error.empty()) {
       tell("trace", *outputs.trace_path, " not written: " + error);
       failed = true;
@@ -176,7 +194,10 @@ int main(int argc, char** argv) {
   }
   if (line.trace_path) {
     std::string why;
-    outputs.trace = TraceWriter::open(*line.trace_path, why);
+    TraceSettings settings;
+    settings.every = line.trace_every;
+    settings.limit = line.trace_limit;
+    outputs.trace = TraceWriter::open(*line.trace_path, why, std::move(settings));
     if (!outputs.trace) return refuse("cannot write the trace " + *line.trace_path + ": " + why);
     outputs.trace_path = line.trace_path;
   }
