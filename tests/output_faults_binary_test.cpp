@@ -228,6 +228,16 @@ TEST_F(OutputFaults, AFileSizeLimitLeavesThePreviousFilesAndEndsWithStatus1) {
   EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv", "s.png"}));
 }
 
+// A command line refused after the trace was opened (here the display,
+// as there is no terminal) leaves the previous trace as it was.
+TEST_F(OutputFaults, ARefusedCommandLineLeavesThePreviousTrace) {
+  write_file(file("t.csv"), "the previous trace\n");
+  const BinaryRun run = run_binary({"--display", "terminal", "--trace", file("t.csv")}, SHORT_ORBIT);
+  EXPECT_EQ(run.exit_code, 2) << run.stderr_bytes;
+  EXPECT_EQ(read_whole_file(file("t.csv")), "the previous trace\n");
+  EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv"}));
+}
+
 struct FullDeviceCase {
   const char* name;
   const char* option;

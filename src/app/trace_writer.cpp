@@ -52,8 +52,6 @@ TraceWriter::TraceWriter(std::unique_ptr<ReplacementFile> file, TraceSettings se
   if (settings_.every == 0) settings_.every = 1;
 }
 
-TraceWriter::~TraceWriter() { finish(); }
-
 bool TraceWriter::flush() {
   if (!error_.empty()) return false;
   if (buffered_ == 0) return true;

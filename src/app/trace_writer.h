@@ -34,7 +34,9 @@ class TraceWriter {
   // `error` set when it cannot.
   static std::unique_ptr<TraceWriter> open(const std::string& path, std::string& error,
                                            TraceSettings settings = {});
-  ~TraceWriter();
+  // Dropped without finish() (a command line refused after the open), it
+  // leaves the previous file as it was.
+  ~TraceWriter() = default;
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
 
