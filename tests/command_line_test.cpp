@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/byte_size.h"
 #include "app/command_line.h"
 #include "platform/headless_presenter.h"
 #include "app/presenter_choice.h"
@@ -68,6 +69,71 @@ TEST_P(Parse, ReadsWhatWasAskedOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(Arguments, Parse, ::testing::ValuesIn(PARSE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct TraceOptionCase {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::optional<std::uint64_t> every, limit;  // none: refused
+};
+
+const TraceOptionCase TRACE_OPTION_CASES[] = {
+    {"defaults", {"--trace", "t.csv"}, 1, DEFAULT_TRACE_LIMIT},
+    {"every", {"--trace", "t.csv", "--trace-every", "100"}, 100, DEFAULT_TRACE_LIMIT},
+    {"limit_joined", {"--trace-limit=10M", "--trace=t.csv"}, 1, 10u << 20},
+    {"every_zero", {"--trace", "t.csv", "--trace-every", "0"}, {}, {}},
+    {"every_not_a_number", {"--trace", "t.csv", "--trace-every", "10x"}, {}, {}},
+    {"every_twice", {"--trace", "t.csv", "--trace-every", "2", "--trace-every=3"}, {}, {}},
+    {"limit_unknown_unit", {"--trace", "t.csv", "--trace-limit", "10X"}, {}, {}},
+    {"limit_twice", {"--trace", "t.csv", "--trace-limit", "1G", "--trace-limit", "2G"}, {}, {}},
+    {"every_without_trace", {"--trace-every", "10"}, {}, {}},
+    {"limit_without_trace", {"--trace-limit", "10M"}, {}, {}},
+    {"limit_without_value", {"--trace", "t.csv", "--trace-limit"}, {}, {}},
+};
+
+class TraceOptions : public ::testing::TestWithParam<TraceOptionCase> {};
+
+TEST_P(TraceOptions, ReadsTheSamplingAndTheLimit) {
+  const TraceOptionCase& c = GetParam();
+  const CommandLineParse parse = parse_command_line(c.arguments);
+  ASSERT_EQ(parse.ok(), c.every.has_value()) << parse.error;
+  if (!parse.ok()) return;
+  EXPECT_EQ(parse.command_line.trace_every, *c.every);
+  EXPECT_EQ(parse.command_line.trace_limit, *c.limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, TraceOptions, ::testing::ValuesIn(TRACE_OPTION_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ByteSize, DigitsWithAPowerOf1024) {
+  const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+      {"1", 1},
+      {"1500", 1500},
+      {"10K", 10240},
+      {"10k", 10240},
+      {"2G", std::uint64_t{2} << 30},
+      {"3T", std::uint64_t{3} << 40},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},
+      {"16777216T", std::nullopt},
+      {"0", std::nullopt},
+      {"", std::nullopt},
+      {"M", std::nullopt},
+      {"1.5M", std::nullopt},
+      {"-1", std::nullopt},
+      {"10MB", std::nullopt},
+  };
+  for (const auto& [text, size] : cases) EXPECT_EQ(parse_byte_size(text), size) << text;
+}
+
+TEST(ByteSize, WrittenInTheLargestUnitThatDividesIt) {
+  EXPECT_EQ(byte_size_text(DEFAULT_TRACE_LIMIT), "4G");
+  EXPECT_EQ(byte_size_text(10240), "10K");
+  EXPECT_EQ(byte_size_text(1025), "1025");
+  EXPECT_EQ(byte_size_text(std::uint64_t{5} << 50), "5120T");
+  for (const std::uint64_t size : {std::uint64_t{1}, std::uint64_t{1536}, std::uint64_t{7} << 30}) {
+    EXPECT_EQ(parse_byte_size(byte_size_text(size)), size);
+  }
+}
+
 TEST(Parse, TheErrorNamesTheOffendingArgument) {
   const std::vector<std::string_view> arguments{"--display", "vga"};
   EXPECT_NE(parse_command_line(arguments).error.find("vga"), std::string::npos);
@@ -83,6 +149,19 @@ TEST(UnwritableReason, NewAndExistingFilesButNoDirectoriesOrMissingFolders) {
   EXPECT_NE(unwritable_reason(dir.path() + "/missing/new.png"), "");
   EXPECT_NE(unwritable_reason(existing + "/new.png"), "") << "a file is no folder";
   EXPECT_FALSE(std::filesystem::exists(dir.file("new.png"))) << "the check creates nothing";
+  EXPECT_EQ(unwritable_reason("/dev/null"), "") << "a device is written where it is";
+}
+
+// An existing file is replaced by a new one made beside it: the folder
+// must take it.
+TEST(UnwritableReason, AnExistingFileNeedsAWritableFolder) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  const testing::TempDir dir("vtx-cli");
+  const std::string existing = dir.file("old.csv");
+  testing::write_file(existing, "x");
+  chmod(dir.path().c_str(), 0500);
+  EXPECT_NE(unwritable_reason(existing), "");
+  chmod(dir.path().c_str(), 0700);
 }
 
 TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
@@ -96,7 +175,8 @@ TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
 TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {
   const std::vector<std::string_view> keys{"Terminal keys:\n  Ctrl+B  break"};
   const std::string help = help_text("vortanex", keys);
-  for (const char* word : {"--display", "--snapshot", "--trace", "--help", "--version", "Ctrl+Break",
+  for (const char* word : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--help",
+                           "--version", "Ctrl+Break",
                            "Ctrl+Num Lock", "Ctrl+PrtSc", "Terminal keys:"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }

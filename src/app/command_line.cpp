@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "app/byte_size.h"
+
 namespace vortanex {
 namespace {
 
@@ -26,6 +28,13 @@ std::optional<DisplayChoice> display_named(std::string_view name) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+bool takes_value(std::string_view option) {
+  for (const std::string_view name : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string_view> display_names() {
@@ -38,6 +47,8 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
   CommandLineParse parse;
   CommandLine& line = parse.command_line;
   bool display_given = false;
+  bool every_given = false;
+  bool limit_given = false;
   for (std::size_t i = 0; i < arguments.size() && parse.ok(); ++i) {
     std::string_view option = arguments[i];
     std::optional<std::string_view> value;
@@ -45,15 +56,27 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
       value = option.substr(equals + 1);
       option = option.substr(0, equals);
     }
-    const bool takes_value = option == "--display" || option == "--snapshot" || option == "--trace";
-    if (takes_value && !value) {
+    // A number option, given once.
+    const auto take_number = [&](std::optional<std::uint64_t> number, const char* wanted, bool& given,
+                                 std::uint64_t& target) {
+      if (!number) {
+        parse.error = "option " + std::string(option) + " needs " + wanted + ", not " + quoted(*value);
+      } else if (given) {
+        parse.error = "option " + std::string(option) + " given twice";
+      } else {
+        target = *number;
+        given = true;
+      }
+    };
+    const bool needs_value = takes_value(option);
+    if (needs_value && !value) {
       if (i + 1 >= arguments.size()) {
         parse.error = "option " + std::string(option) + " needs a value";
         break;
       }
       value = arguments[++i];
     }
-    if (!takes_value && value) {
+    if (!needs_value && value) {
       parse.error = "option " + std::string(option) + " takes no value";
     } else if (option == "--help") {
       line.action = CommandLine::Action::help;
@@ -78,10 +101,17 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
       } else {
         path = std::string(*value);
       }
+    } else if (option == "--trace-every") {
+      take_number(parse_positive_number(*value), "a whole number of passes (1 or more)", every_given, line.trace_every);
+    } else if (option == "--trace-limit") {
+      take_number(parse_byte_size(*value), "a size such as 500K, 10M or 2G", limit_given, line.trace_limit);
     } else {
       parse.error = (option.starts_with("-") ? "unknown option " : "unexpected argument ") +
                     quoted(arguments[i]);
     }
+  }
+  if (parse.ok() && (every_given || limit_given) && !line.trace_path) {
+    parse.error = std::string("option ") + (every_given ? "--trace-every" : "--trace-limit") + " needs --trace";
   }
   if (!parse.ok()) parse.command_line = CommandLine{};
   return parse;
@@ -92,9 +122,12 @@ std::string unwritable_reason(const std::string& path) {
   if (stat(path.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return "is a directory";
     if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    return {};
+    // A device is written in place; a file is replaced by a new one made
+    // beside it, so its folder must take new files as well.
+    if (!S_ISREG(status.st_mode)) return {};
+  } else if (errno != ENOENT) {
+    return std::strerror(errno);
   }
-  if (errno != ENOENT) return std::strerror(errno);
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   if (stat(directory.c_str(), &status) != 0) return std::strerror(errno);
@@ -121,6 +154,12 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           "                     the picture as a 16-colour palette PNG\n"
           "  --trace FILE       write the star table after the dialogue and after\n"
           "                     every step as CSV (pass,t,star,x,y,vx,vy,m)\n"
+          "  --trace-every N    with --trace: only every Nth step (the state after\n"
+          "                     the dialogue always)\n"
+          "  --trace-limit SIZE\n"
+          "                     with --trace: end the trace (not the run) before it\n"
+          "                     grows beyond SIZE, e.g. 500K, 10M or 2G (default 4G);\n"
+          "                     it also ends when its file system runs low\n"
           "  --help             show this text and end\n"
           "  --version          show the version and end\n"
           "\n"
@@ -140,7 +179,8 @@ std::string help_text(std::string_view program_name, std::span<const std::string
     text += keys;
     if (!keys.ends_with('\n')) text += "\n";
   }
-  text += "\nExit status: 0 (also after an error report or the break), 2 for a command\n"
+  text += "\nExit status: 0 (also after an error report or the break), 1 when the run\n"
+          "ended but the trace or the snapshot could not be written, 2 for a command\n"
           "line that cannot be followed, 255 when the arithmetic cannot start.\n";
   return text;
 }

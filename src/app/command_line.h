@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,9 @@ namespace vortanex {
 
 enum class DisplayChoice { automatic, headless, terminal, window };
 
+// How large the trace may grow unless --trace-limit says otherwise: 4G.
+inline constexpr std::uint64_t DEFAULT_TRACE_LIMIT = std::uint64_t{4} << 30;
+
 // What the command line asks for. With no arguments: the program exactly as
 // it always was, on the display picked automatically.
 struct CommandLine {
@@ -17,6 +21,8 @@ struct CommandLine {
   DisplayChoice display = DisplayChoice::automatic;
   std::optional<std::string> snapshot_path;  // --snapshot FILE.png
   std::optional<std::string> trace_path;     // --trace FILE.csv
+  std::uint64_t trace_every = 1;                    // --trace-every N
+  std::uint64_t trace_limit = DEFAULT_TRACE_LIMIT;  // --trace-limit SIZE
 };
 
 struct CommandLineParse {
@@ -36,8 +42,9 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
 inline constexpr int COMMAND_LINE_EXIT_CODE = 2;
 
 // Why a file given on the command line could not be written, or empty when
-// it can (an existing file may be replaced; a new one may be made in its
-// directory). Nothing is created.
+// it can: a device that can be written, or a file whose directory takes a
+// new file (an existing file is replaced by one made beside it). Nothing is
+// created.
 std::string unwritable_reason(const std::string& path);
 
 // --help: the options and the special keys; `display_keys` adds what each

@@ -86,6 +86,10 @@ struct Launch {
   const char* directory;  // nullptr: stay
   const int* kept;
   std::size_t kept_count;
+  const int* closed;
+  std::size_t closed_count;
+  bool limit_file_size;
+  rlimit file_size;
   int report;
 };
 
@@ -111,6 +115,8 @@ bool prepare_child(const Launch& launch) {
   for (std::size_t k = 0; k < launch.kept_count; ++k) {
     if (::fcntl(launch.kept[k], F_SETFD, 0) < 0) return false;
   }
+  for (std::size_t k = 0; k < launch.closed_count; ++k) ::close(launch.closed[k]);
+  if (launch.limit_file_size && ::setrlimit(RLIMIT_FSIZE, &launch.file_size) != 0) return false;
   return true;
 }
 
@@ -149,15 +155,21 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
   }
   if (::pipe2(ends, O_CLOEXEC) != 0) fail(errno, "pipe");
   Descriptor report_read(ends[0]), report_write(ends[1]);
+  const int stdout_fd = options.stdout_descriptor >= 0 ? options.stdout_descriptor : out.get();
+  const rlim_t size_limit = options.file_size_limit.value_or(RLIM_INFINITY);
 
   const Launch launch{path->c_str(),
                       argv.data(),
                       envp.data(),
-                      {in.get(), out.get(), err.get()},
+                      {in.get(), stdout_fd, err.get()},
                       options.new_session,
                       options.directory.empty() ? nullptr : options.directory.c_str(),
                       options.kept_descriptors.data(),
                       options.kept_descriptors.size(),
+                      options.closed_streams.data(),
+                      options.closed_streams.size(),
+                      options.file_size_limit.has_value(),
+                      rlimit{size_limit, size_limit},
                       report_write.get()};
   pid_ = ::fork();
   if (pid_ < 0) fail(errno, "fork");

@@ -5,6 +5,7 @@
 // with every signal at its default action and none blocked, whatever the
 // test runner ignores or blocks, and with no open descriptors of the test's
 // but its standard streams and those it is given.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -27,6 +28,12 @@ struct ChildOptions {
   std::optional<std::string> stdin_path, stdout_path, stderr_path;
   // Standard output into a pipe instead; read_stdout() drains it.
   bool capture_stdout = false;
+  // Standard output on this descriptor of the test's instead (-1: not).
+  int stdout_descriptor = -1;
+  // Standard streams (0-2) the program starts with closed.
+  std::vector<int> closed_streams;
+  // A limit on the size of files the program writes (RLIMIT_FSIZE).
+  std::optional<rlim_t> file_size_limit;
   bool new_session = false;  // a session of its own: no controlling terminal
   std::string directory;     // empty: the test's working directory
   // Descriptors of the test's that the program inherits.

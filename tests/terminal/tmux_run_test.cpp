@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "support/child_process.h"
@@ -146,6 +150,50 @@ INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
                          ::testing::Values(SignalCase{"Segfault", SIGSEGV, "139"}, SignalCase{"Abort", SIGABRT, "134"},
                                            SignalCase{"Terminate", SIGTERM, "143"}, SignalCase{"Hangup", SIGHUP, "129"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Output faults on the terminal display. A reader of standard output that
+// leaves at the end of the dialogue (as `head -c` leaves at its count),
+// while the figure-eight stars are drawn for 20 years: the run ends as a
+// report, with the terminal given back and the trace and snapshot written.
+TEST_F(TmuxRun, AReaderOfStandardOutputThatLeavesEndsTheRunWithEverythingGivenBack) {
+  {
+    std::ofstream in(dir_->file("in.txt"), std::ios::binary);
+    in << "0.001\r\n20\r\n0,0\r\n-3.38239979,-3.13689874\r\n1\r\n2.91001308,-0.72926259\r\n"
+          "1.69119989,1.56844937\r\n1\r\n-2.91001308,0.72926259\r\n1.69119989,1.56844937\r\n1\r\nQUIT,0\r\n";
+  }
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("stty -a > " + d + "/before; { " + testing::shell_quote(VORTANEX_BINARY) +
+                      " --display terminal --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
+                      "/in.txt; echo $? > " + d + "/status; } | sed -n /QUIT,0/q; echo \"EXIT=$(cat " + d +
+                      "/status)\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("EXIT=", std::chrono::seconds(30)));
+  EXPECT_TRUE(session.wait_for("EXIT=0")) << session.capture_text();
+  expect_terminal_restored(session);
+  EXPECT_EQ(session.capture_text().find("\u2580"), std::string::npos) << "the picture is gone";
+  const std::string trace = read_file(dir_->file("t.csv"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back(), '\n');
+  EXPECT_EQ(read_file(dir_->file("s.png")).substr(1, 3), "PNG");
+}
+
+// A printer that is a FIFO nobody reads: the echo's first copy (the next
+// prompt) is "Device I/O error", at once.
+TEST_F(TmuxRun, APrinterFifoWithoutAReaderIsDeviceIoError) {
+  ASSERT_EQ(mkfifo((dir_->file("printer")).c_str(), 0600), 0);
+  TmuxSession session("VORTANEX_PRINTER=" + testing::shell_quote(dir_->file("printer")) + "; export VORTANEX_PRINTER; " +
+                      command());
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+  session.send_keys({"C-p"});
+  session.send_text("0.5");
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("Device I/O error in module VORTANEX")) << session.capture_text();
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  session.send_text("x");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  expect_terminal_restored(session);
+}
 
 }  // namespace
 }  // namespace vortanex
