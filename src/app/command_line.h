@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,7 +17,16 @@ struct CommandLine {
   DisplayChoice display = DisplayChoice::automatic;
   std::optional<std::string> snapshot_path;  // --snapshot FILE.png
   std::optional<std::string> trace_path;     // --trace FILE.csv
+  // --speed N|max: at most N program lines a second, 0 for max; none: the
+  // display's own default.
+  std::optional<std::uint32_t> lines_per_second;
+  bool hold = false;  // --hold: keep the last screen until a key
+  int scale = 0;      // --scale N: the window's whole-number scale; 0: fit
 };
+
+// The largest --speed and --scale accepted.
+inline constexpr std::uint32_t MAX_SPEED = 1'000'000'000;
+inline constexpr int MAX_SCALE = 16;
 
 struct CommandLineParse {
   CommandLine command_line;
