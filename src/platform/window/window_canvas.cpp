@@ -1,5 +1,8 @@
 #include "platform/window/window_canvas.h"
 
+#include <SDL_syswm.h>
+
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -27,7 +30,6 @@ WindowCanvas::WindowCanvas(const char* title, int scale, bool full_screen) {
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTURE_WIDTH * scale,
                              PICTURE_HEIGHT * scale, flags);
   if (window_ == nullptr) fail("SDL_CreateWindow");
-  SDL_SetWindowMinimumSize(window_, PICTURE_WIDTH, PICTURE_HEIGHT);
   // No vsync: presenting must never hold the program up; redraws are paced.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -35,6 +37,9 @@ WindowCanvas::WindowCanvas(const char* title, int scale, bool full_screen) {
     SDL_DestroyWindow(window_);
     fail("SDL_CreateRenderer");
   }
+  // The size hint for the window manager, set once the renderer is there:
+  // an OpenGL renderer makes the desktop window anew, without the hints.
+  SDL_SetWindowMinimumSize(window_, PICTURE_WIDTH, PICTURE_HEIGHT);
   // Palettised textures are refused by SDL: the palette is looked up on the
   // CPU into 32-bit pixels.
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
@@ -73,9 +78,50 @@ void WindowCanvas::draw(const FrameImage& image) {
 
 void WindowCanvas::present() { SDL_RenderPresent(renderer_); }
 
-void WindowCanvas::toggle_full_screen() {
+void WindowCanvas::toggle_full_screen(std::chrono::steady_clock::time_point now) {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  full_screen_check_ = now + FULL_SCREEN_PATIENCE;
+}
+
+bool WindowCanvas::settling(std::chrono::steady_clock::time_point now) {
+  if (!full_screen_check_) return false;
+  if (now < *full_screen_check_) return true;
+  full_screen_check_.reset();
+  // SDL takes the change for done at once and lays its renderer out for
+  // the size it asked for. Where nobody changed the window (no window
+  // manager), the change is undone, so that SDL's size is the drawable's.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const std::optional<std::pair<int, int>> real = drawable_size();
+  if (real && (real->first != width || real->second != height)) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, real->first, real->second);
+  }
+  return false;
+}
+
+std::optional<std::pair<int, int>> WindowCanvas::drawable_size() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+      return std::pair{attributes.width, attributes.height};
+    }
+  }
+#endif
+  return std::nullopt;
+}
+
+void WindowCanvas::keep_minimum_size() {
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width < PICTURE_WIDTH || height < PICTURE_HEIGHT) {
+    SDL_SetWindowSize(window_, std::max(width, PICTURE_WIDTH), std::max(height, PICTURE_HEIGHT));
+  }
 }
 
 bool WindowCanvas::hidden() const {

@@ -1,7 +1,10 @@
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/window/frame_image.h"
@@ -28,7 +31,15 @@ class WindowCanvas {
     draw(image);
     present();
   }
-  void toggle_full_screen();
+  // Full screen on or off. The change is checked once the window manager
+  // has had time for it: until then settling() is true and nothing should
+  // be drawn.
+  void toggle_full_screen(std::chrono::steady_clock::time_point now);
+  bool settling(std::chrono::steady_clock::time_point now);
+  void set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
+  // A window made smaller than the picture (where no window manager keeps
+  // to the size hint) grows back to it.
+  void keep_minimum_size();
   // Minimised or hidden: nothing to draw on.
   bool hidden() const;
   // The drawable area in pixels and where the picture lies in it.
@@ -41,9 +52,15 @@ class WindowCanvas {
   int refresh_rate() const;
 
  private:
+  static constexpr std::chrono::milliseconds FULL_SCREEN_PATIENCE{300};
+  // The desktop window's size as the display server has it, where it can
+  // be asked (X11).
+  std::optional<std::pair<int, int>> drawable_size() const;
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> full_screen_check_;
 };
 
 }  // namespace vortanex
