@@ -19,7 +19,7 @@ std::string progress_title(const Machine& machine, bool holding) {
   std::string title = "vortanex";
   if (progress.started) {
     char text[96];
-    std::snprintf(text, sizeof text, " - %.6g of %.6g years, pass %llu", progress.years, progress.run_length,
+    std::snprintf(text, sizeof text, " - %.3f of %g years, pass %llu", progress.years, progress.run_length,
                   static_cast<unsigned long long>(progress.pass));
     title += text;
   }

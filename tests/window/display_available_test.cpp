@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -49,6 +51,29 @@ TEST(GraphicalDisplay, NeedsADesktopThatAnswers) {
   if (!desktop.ok()) GTEST_SKIP() << "Xvfb cannot start here";
   ScopedEnvironment live("DISPLAY", desktop.display());
   EXPECT_TRUE(graphical_display_available());
+}
+
+TEST(GraphicalDisplay, TheReasonNamesTheDisplayTried) {
+  ScopedEnvironment no_driver("SDL_VIDEODRIVER", std::nullopt);
+  ScopedEnvironment no_wayland("WAYLAND_DISPLAY", std::nullopt);
+  ScopedEnvironment dead("DISPLAY", ":9876");
+  EXPECT_EQ(graphical_display_problem(), "cannot open the X display :9876");
+}
+
+// The built program on a display that is not there: exactly one line on
+// standard error, naming it (nothing from the libraries of a desktop that
+// was never named).
+TEST(GraphicalDisplay, TheProgramSaysSoInOneLine) {
+  const std::string directory = ::testing::TempDir();
+  const std::string stderr_path = directory + "/vortanex-display-problem.txt";
+  testing::ChildProcess program({VORTANEX_BINARY, "--display", "window"},
+                                {{"DISPLAY", ":9876"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+                                 {"XDG_RUNTIME_DIR", ""}},
+                                stderr_path, directory);
+  EXPECT_EQ(program.wait_for_exit(std::chrono::seconds(20)), 2);
+  std::ifstream in(stderr_path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "vortanex: the window display cannot be used here: cannot open the X display :9876\n");
 }
 
 }  // namespace

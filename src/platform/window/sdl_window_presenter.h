@@ -59,7 +59,8 @@ class WindowPresenter : public Presenter {
   void redraw(const ScreenMemory& screen);
 
  private:
-  void take_events(Machine& machine);
+  // True when the events held input (a key, a command).
+  bool take_events(Machine& machine);
   // The inputs of the events that have arrived.
   std::vector<WindowInput> take_inputs();
   void act_on(const WindowInput& input, Machine& machine);

@@ -112,9 +112,10 @@ void WindowPresenter::rest(Machine& machine, SteadyClock::time_point until) {
     return;
   }
   // Called once a batch of lines (every few milliseconds) and after every
-  // early wake-up: the events are taken each time.
-  take_events(machine);
-  if (closed_) return;
+  // early wake-up: the events are taken each time, and a key (or a pace
+  // key) goes to the program's line start at once.
+  const bool input = take_events(machine);
+  if (closed_ || input) return;
   redraw_if_due(machine.screen, Moment::resting, clock_());
   update_title(machine, clock_());
   const SteadyClock::time_point now = clock_();
@@ -212,8 +213,10 @@ void WindowPresenter::give_back(Machine&) {
   video_.reset();
 }
 
-void WindowPresenter::take_events(Machine& machine) {
-  for (const WindowInput& input : take_inputs()) act_on(input, machine);
+bool WindowPresenter::take_events(Machine& machine) {
+  const std::vector<WindowInput> inputs = take_inputs();
+  for (const WindowInput& input : inputs) act_on(input, machine);
+  return !inputs.empty();
 }
 
 std::vector<WindowInput> WindowPresenter::take_inputs() {
@@ -226,7 +229,10 @@ std::vector<WindowInput> WindowPresenter::take_inputs() {
     batch_.insert(batch_.end(), events, events + count);
   }
   for (const SDL_Event& event : batch_) {
-    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET) pacer_.invalidate();
+    if (event.type == SDL_WINDOWEVENT) {
+      pacer_.invalidate();
+      if (canvas_) canvas_->repaint_all();
+    }
     // Without a window manager nobody keeps to the size hint.
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && canvas_) {
       canvas_->keep_minimum_size();
