@@ -11,6 +11,11 @@
 #include "platform/window/frame_painter.h"
 #include "platform/window/screen_png.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
+
 namespace vortanex {
 namespace {
 
@@ -60,7 +65,30 @@ constexpr KeyEvent CTRL_C = KeyEvent::byte(3);
 
 }  // namespace
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+int (*previous_x_error_handler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL wakes its own event wait with a message to the window, on a display
+// connection of its own; one that reaches the server after the window was
+// destroyed is answered with BadWindow, which Xlib's default handler would
+// turn into exit(1) when SDL closes that connection at the end.
+int tolerate_late_wake_ups(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previous_x_error_handler != nullptr ? previous_x_error_handler(display, error) : 0;
+}
+}  // namespace
+#endif
+
 SdlVideo::SdlVideo() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Before SDL's own handler, which passes what it does not handle on.
+  static const bool installed = [] {
+    previous_x_error_handler = XSetErrorHandler(tolerate_late_wake_ups);
+    return true;
+  }();
+  (void)installed;
+#endif
   set_sdl_hints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: SDL video: ") + SDL_GetError());
