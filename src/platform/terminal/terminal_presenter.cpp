@@ -52,7 +52,8 @@ constexpr std::string_view GIVE_BACK =
 constexpr milliseconds HOLD_LOOK_INTERVAL{100};
 
 // The pace keys: Ctrl+Alt+F, Ctrl+Alt+Z and Ctrl+Alt+X, which terminals send
-// as Esc with the control byte and the PC keyboard never gives.
+// as Esc with the control byte and the PC keyboard never gives. True when
+// the event was one (and the pace changed).
 bool act_on_pace_key(const KeyEvent& event, RunPace& pace) {
   if (!event.is_character() || !event.ctrl || !event.alt) return false;
   switch (event.character) {
@@ -137,6 +138,8 @@ class TerminalPresenter final : public Presenter {
       }
       const bool force = decoder_.incomplete() && now - last_byte_ >= KeyDecoder::ESCAPE_TIMEOUT;
       for (const KeyEvent& event : decoder_.take(force)) {
+        RunPace unused;  // nothing runs any more: the pace keys do nothing
+        if (act_on_pace_key(event, unused)) continue;
         pressed = pressed || !(event.key == Key::shift || event.key == Key::ctrl || event.key == Key::alt);
       }
     }
