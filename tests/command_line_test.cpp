@@ -155,7 +155,10 @@ class NamedPresenter : public HeadlessPresenter {
 };
 
 PresenterMaker maker(const char* name, bool available) {
-  return PresenterMaker{[available] { return available; }, [name] { return std::make_unique<NamedPresenter>(name); }};
+  PresenterMaker m;
+  m.available = [available] { return available; };
+  m.make = [name] { return std::make_unique<NamedPresenter>(name); };
+  return m;
 }
 
 PresenterMakers makers(std::optional<bool> window, std::optional<bool> terminal) {

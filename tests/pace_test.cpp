@@ -123,7 +123,9 @@ TEST(Pacing, LimitedLinesRestInBatchesOfTheirTime) {
   // A deadline is never sooner than one batch after the one before (a late
   // program starts a new schedule, which only moves it later).
   for (std::size_t i = 1; i < d.size(); ++i) {
-    if (d[i] != d[i - 1]) EXPECT_GE(d[i] - d[i - 1], PACE_BATCH_TIME) << i;
+    if (d[i] != d[i - 1]) {
+      EXPECT_GE(d[i] - d[i - 1], PACE_BATCH_TIME) << i;
+    }
   }
   // The first service comes after the usual 256 lines; from there on the
   // 1744 lines need 17 batches, the first of them at once.
