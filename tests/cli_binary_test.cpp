@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"missing_value", {"--trace"}},
                       RefusedCase{"snapshot_in_missing_folder", {"--snapshot", "/nonexistent/folder/p.png"}},
                       RefusedCase{"snapshot_is_a_folder", {"--snapshot", "/tmp"}},
-                      RefusedCase{"trace_in_missing_folder", {"--trace", "/nonexistent/folder/t.csv"}}),
+                      RefusedCase{"trace_in_missing_folder", {"--trace", "/nonexistent/folder/t.csv"}},
+                      RefusedCase{"speed_zero", {"--speed", "0"}}, RefusedCase{"speed_not_a_number", {"--speed=fast"}},
+                      RefusedCase{"scale_too_large", {"--scale", "99"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliBinary, HelpAndVersionEndAtOnce) {
@@ -48,6 +50,22 @@ TEST(CliBinary, HelpAndVersionEndAtOnce) {
   const BinaryRun version = run_binary({"--version"}, "");
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.stdout_bytes.rfind("vortanex ", 0), 0u) << version.stdout_bytes;
+}
+
+// Nobody sees a headless run: --hold waits for nothing and --speed changes
+// when the lines run, not what they write.
+TEST(CliBinary, HoldAndSpeedChangeNothingHeadless) {
+  const std::string replies = "0.01\r\n0.2\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3E-6\r\nQUIT,0\r\n";
+  const BinaryRun plain = run_binary({"--display", "headless"}, replies);
+  ASSERT_EQ(plain.exit_code, 0);
+  ASSERT_NE(plain.stdout_bytes.find("DONE "), std::string::npos);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--display", "headless", "--hold"}, {"--display", "headless", "--speed", "2000000"}, {"--speed=max"}}) {
+    const BinaryRun run = run_binary(args, replies);
+    EXPECT_EQ(run.exit_code, 0) << args.back();
+    EXPECT_EQ(run.stdout_bytes, plain.stdout_bytes) << args.back();
+    EXPECT_EQ(run.stderr_bytes, "") << args.back();
+  }
 }
 
 // A run that would go on for a very long time, ended by a signal once it

@@ -48,6 +48,17 @@ const ParseCase PARSE_CASES[] = {
     {"single_dash", {"-h"}, false, A::run, D::automatic, {}, {}},
     {"positional_argument", {"stars.txt"}, false, A::run, D::automatic, {}, {}},
     {"value_on_a_flag", {"--help=yes"}, false, A::run, D::automatic, {}, {}},
+    {"hold", {"--hold"}, true, A::run, D::automatic, {}, {}},
+    {"hold_takes_no_value", {"--hold=yes"}, false, A::run, D::automatic, {}, {}},
+    {"speed_max", {"--speed", "max"}, true, A::run, D::automatic, {}, {}},
+    {"speed_number", {"--speed=60000"}, true, A::run, D::automatic, {}, {}},
+    {"speed_zero", {"--speed", "0"}, false, A::run, D::automatic, {}, {}},
+    {"speed_negative", {"--speed", "-5"}, false, A::run, D::automatic, {}, {}},
+    {"speed_too_large", {"--speed", "1000000001"}, false, A::run, D::automatic, {}, {}},
+    {"speed_twice", {"--speed", "max", "--speed", "5"}, false, A::run, D::automatic, {}, {}},
+    {"scale", {"--scale", "3"}, true, A::run, D::automatic, {}, {}},
+    {"scale_zero", {"--scale=0"}, false, A::run, D::automatic, {}, {}},
+    {"scale_fraction", {"--scale", "1.5"}, false, A::run, D::automatic, {}, {}},
 };
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
@@ -134,6 +145,28 @@ TEST(ByteSize, WrittenInTheLargestUnitThatDividesIt) {
   }
 }
 
+TEST(Parse, SpeedHoldAndScaleAreKept) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::optional<std::uint32_t> lines_per_second;
+    bool hold;
+    int scale;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, false, 0},
+      {{"--speed", "max"}, 0u, false, 0},
+      {{"--speed=1", "--hold"}, 1u, true, 0},
+      {{"--speed", "1000000000", "--scale", "16"}, 1'000'000'000u, false, 16},
+  };
+  for (const Case& c : cases) {
+    const CommandLineParse parse = parse_command_line(c.arguments);
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    EXPECT_EQ(parse.command_line.lines_per_second, c.lines_per_second);
+    EXPECT_EQ(parse.command_line.hold, c.hold);
+    EXPECT_EQ(parse.command_line.scale, c.scale);
+  }
+}
+
 TEST(Parse, TheErrorNamesTheOffendingArgument) {
   const std::vector<std::string_view> arguments{"--display", "vga"};
   EXPECT_NE(parse_command_line(arguments).error.find("vga"), std::string::npos);
@@ -193,7 +226,10 @@ class NamedPresenter : public HeadlessPresenter {
 };
 
 PresenterMaker maker(const char* name, bool available) {
-  return PresenterMaker{[available] { return available; }, [name] { return std::make_unique<NamedPresenter>(name); }};
+  PresenterMaker m;
+  m.available = [available] { return available; };
+  m.make = [name] { return std::make_unique<NamedPresenter>(name); };
+  return m;
 }
 
 PresenterMakers makers(std::optional<bool> window, std::optional<bool> terminal) {
@@ -239,6 +275,20 @@ TEST_P(Choice, PicksOrExplains) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, Choice, ::testing::ValuesIn(CHOICE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A display that can say why it cannot be used: its reason is the error.
+TEST(Choice, TheDisplaysOwnReasonIsTheError) {
+  PresenterMakers m = makers(true, true);
+  m.window.problem = [] { return std::string("cannot open the X display :987"); };
+  const PresenterChoice named = choose_presenter(D::window, m);
+  EXPECT_EQ(named.presenter, nullptr);
+  EXPECT_EQ(named.error, "the window display cannot be used here: cannot open the X display :987");
+  const PresenterChoice automatic = choose_presenter(D::automatic, m);
+  ASSERT_NE(automatic.presenter, nullptr);
+  EXPECT_STREQ(automatic.presenter->name(), "terminal") << "a reason counts as unavailable";
+  m.window.problem = [] { return std::string(); };
+  EXPECT_STREQ(choose_presenter(D::automatic, m).presenter->name(), "window");
+}
 
 }  // namespace
 }  // namespace vortanex

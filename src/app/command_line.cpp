@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/byte_size.h"
+#include "platform/run_pace.h"
 
 namespace vortanex {
 namespace {
@@ -29,10 +30,22 @@ std::optional<DisplayChoice> display_named(std::string_view name) {
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool takes_value(std::string_view option) {
-  for (const std::string_view name : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit"}) {
+  for (const std::string_view name : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--speed", "--scale"}) {
     if (option == name) return true;
   }
   return false;
+}
+
+// A whole number from 1 to `limit`, digits only.
+std::optional<std::uint32_t> whole_number(std::string_view text, std::uint32_t limit) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value < 1 || value > limit) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
@@ -92,6 +105,28 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
         line.display = *choice;
         display_given = true;
       }
+    } else if (option == "--speed") {
+      const std::optional<std::uint32_t> speed = *value == "max" ? 0 : whole_number(*value, MAX_SPEED);
+      if (!speed) {
+        parse.error = "option --speed needs 'max' or a number of lines per second from 1 to " +
+                      std::to_string(MAX_SPEED) + ", not " + quoted(*value);
+      } else if (line.lines_per_second) {
+        parse.error = "option --speed given twice";
+      } else {
+        line.lines_per_second = *speed;
+      }
+    } else if (option == "--scale") {
+      const std::optional<std::uint32_t> scale = whole_number(*value, MAX_SCALE);
+      if (!scale) {
+        parse.error = "option --scale needs a whole number from 1 to " + std::to_string(MAX_SCALE) + ", not " +
+                      quoted(*value);
+      } else if (line.scale != 0) {
+        parse.error = "option --scale given twice";
+      } else {
+        line.scale = static_cast<int>(*scale);
+      }
+    } else if (option == "--hold") {
+      line.hold = true;
     } else if (option == "--snapshot" || option == "--trace") {
       std::optional<std::string>& path = option == "--snapshot" ? line.snapshot_path : line.trace_path;
       if (value->empty()) {
@@ -160,6 +195,17 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           "                     with --trace: end the trace (not the run) before it\n"
           "                     grows beyond SIZE, e.g. 500K, 10M or 2G (default 4G);\n"
           "                     it also ends when its file system runs low\n"
+          "  --speed N|max      run at most N program lines a second, or as fast as\n"
+          "                     possible; by default max without a display and\n"
+          "                     " +
+          std::to_string(RunPace::DISPLAY_DEFAULT) +
+          " (about a PC of the program's time with a maths\n"
+          "                     coprocessor) on the terminal and in the window\n"
+          "  --hold             at the end keep the last screen (the picture with\n"
+          "                     \"DONE \", or a report) until a key is pressed on the\n"
+          "                     terminal or in the window; nothing without a display\n"
+          "  --scale N          the window's picture at N times 640 x 480 (1 to 16);\n"
+          "                     by default the largest that fits the desktop\n"
           "  --help             show this text and end\n"
           "  --version          show the version and end\n"
           "\n"
@@ -169,6 +215,11 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           "  Ctrl+PrtSc         printer echo on or off\n"
           "  F10                at a position prompt: end the star entry\n"
           "  Ctrl+C             inside a reply: stop the run\n"
+          "\n"
+          "Pace keys on the terminal and in the window (keys the PC program never gets):\n"
+          "  Ctrl+Alt+F         twice as fast\n"
+          "  Ctrl+Alt+Z         half as fast (from max: the pace it had)\n"
+          "  Ctrl+Alt+X         as fast as possible; again: the pace it had\n"
           "\n"
           "Environment:\n"
           "  NO87               when set, start-up writes its value and selects the\n"

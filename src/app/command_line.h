@@ -23,7 +23,16 @@ struct CommandLine {
   std::optional<std::string> trace_path;     // --trace FILE.csv
   std::uint64_t trace_every = 1;                    // --trace-every N
   std::uint64_t trace_limit = DEFAULT_TRACE_LIMIT;  // --trace-limit SIZE
+  // --speed N|max: at most N program lines a second, 0 for max; none: the
+  // display's own default.
+  std::optional<std::uint32_t> lines_per_second;
+  bool hold = false;  // --hold: keep the last screen until a key
+  int scale = 0;      // --scale N: the window's whole-number scale; 0: fit
 };
+
+// The largest --speed and --scale accepted.
+inline constexpr std::uint32_t MAX_SPEED = 1'000'000'000;
+inline constexpr int MAX_SCALE = 16;
 
 struct CommandLineParse {
   CommandLine command_line;

@@ -65,12 +65,16 @@ int refuse(const std::string& message) {
   return COMMAND_LINE_EXIT_CODE;
 }
 
-PresenterMakers presenter_makers(bool stdin_is_terminal) {
+PresenterMakers presenter_makers(bool stdin_is_terminal, [[maybe_unused]] const CommandLine& line) {
   PresenterMakers makers;
   makers.headless = [stdin_is_terminal] { return make_headless_presenter(stdin_is_terminal ? STDIN_FILENO : -1); };
 #ifdef VORTANEX_WINDOW_PRESENTER
-  makers.window.available = [] { return window_display_available(); };
-  makers.window.make = [] { return make_window_presenter(); };
+  makers.window.problem = [] { return graphical_display_problem(); };
+  makers.window.make = [scale = line.scale] {
+    WindowOptions options;
+    options.scale = scale;
+    return make_window_presenter(options);
+  };
 #endif
 #ifdef VORTANEX_TERMINAL_PRESENTER
   makers.terminal.available = [] { return terminal_usable(); };
@@ -128,17 +132,27 @@ void tell_trace_stop(Outputs& outputs) {
   }
 }
 
+// The run's progress for the display's title, and the trace when asked for.
 void connect_outputs(Process& process, Outputs& outputs) {
-  if (outputs.trace) {
-    process.hooks.after_dialogue = [&outputs](Process& p) {
+  process.hooks.after_dialogue = [&outputs](Process& p) {
+    RunProgress& progress = p.machine.progress;
+    progress.started = true;
+    progress.years = p.program.run.t;
+    progress.run_length = p.program.run.run_length;
+    if (outputs.trace) {
       outputs.trace->write_pass(0, p.program.run, p.program.stars);
       tell_trace_stop(outputs);
-    };
-    process.hooks.after_pass = [&outputs](Process& p, std::uint64_t pass) {
+    }
+  };
+  process.hooks.after_pass = [&outputs](Process& p, std::uint64_t pass) {
+    RunProgress& progress = p.machine.progress;
+    progress.years = p.program.run.t;
+    progress.pass = pass;
+    if (outputs.trace) {
       outputs.trace->write_pass(pass, p.program.run, p.program.stars);
       tell_trace_stop(outputs);
-    };
-  }
+    }
+  };
   process.hooks.before_display_given_back = [&outputs](Process& p) {
     if (outputs.trace) outputs.trace->finish();
     if (outputs.snapshot_path && p.machine.screen.mode == 12) {
@@ -206,12 +220,17 @@ int main(int argc, char** argv) {
 
   const StreamKind input = stream_kind(STDIN_FILENO);
   const StreamKind output = stream_kind(STDOUT_FILENO);
-  PresenterChoice choice = choose_presenter(line.display, presenter_makers(input == StreamKind::terminal));
+  PresenterChoice choice = choose_presenter(line.display, presenter_makers(input == StreamKind::terminal, line));
   if (!choice.presenter) return refuse(choice.error);
 
   auto process = std::make_unique<Process>();
   process->machine.environment = Environment::from_process();
   process->machine.presenter = std::move(choice.presenter);
+  // Headless nobody watches: as fast as possible unless told otherwise.
+  const bool watched = process->machine.presenter->shows_screen();
+  process->machine.pace.lines_per_second =
+      line.lines_per_second.value_or(watched ? RunPace::DISPLAY_DEFAULT : RunPace::UNLIMITED);
+  process->machine.hold_last_screen = line.hold;
   connect_streams(*process, input, output);
   connect_outputs(*process, outputs);
 

@@ -17,6 +17,7 @@ class HeadlessPresenter : public Presenter {
 
   const char* name() const override { return "headless"; }
   DisplayStartupState startup_state() const override { return {}; }
+  bool shows_screen() const override { return false; }
   void service(Machine& machine) override;
   void wait_for_input(Machine& machine, std::chrono::milliseconds timeout) override;
   void bell(Machine&) override {}

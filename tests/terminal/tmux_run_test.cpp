@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/files.h"
@@ -79,6 +80,38 @@ TEST_F(TmuxRun, DialogueEditingAndF10ThenANormalEnd) {
   expect_terminal_restored(session);
   // The main screen is back: nothing of the program's screen is left on it.
   EXPECT_EQ(session.capture_text().find("ENTER STAR"), std::string::npos);
+}
+
+// Replies from a file: the title shows the run's progress, then that the
+// last screen waits for a key on the terminal; the old title comes back.
+TEST_F(TmuxRun, ProgressInTheTitleThenTheHeldScreen) {
+  {
+    std::ofstream replies(dir_->file("replies.txt"));
+    replies << "0.01\r\n30\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3E-6\r\nQUIT,0\r\n";
+  }
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("printf '\\033]2;before the run\\033\\\\'; " + testing::shell_quote(VORTANEX_BINARY) +
+                      " --display terminal --hold --speed 100000 < " + d + "/replies.txt > " + d +
+                      "/stdout.txt; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  const auto wait_for_title = [&](const std::string& part) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (session.pane_title().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_for_title(" of 30 years, pass ")) << session.pane_title();
+  ASSERT_TRUE(wait_for_title("press a key to close")) << session.pane_title();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(session.capture_text().find("EXIT="), std::string::npos) << "held";
+  session.send_text("q");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  EXPECT_EQ(session.pane_title(), "before the run");
+  const std::string out = read_file(dir_->file("stdout.txt"));
+  EXPECT_EQ(out.find('q'), std::string::npos) << "the key went nowhere";
+  EXPECT_NE(out.find("DONE "), std::string::npos);
 }
 
 TEST_F(TmuxRun, CtrlCBreaksARunThatNeverEnds) {
@@ -163,7 +196,7 @@ TEST_F(TmuxRun, AReaderOfStandardOutputThatLeavesEndsTheRunWithEverythingGivenBa
   }
   const std::string d = testing::shell_quote(dir_->path());
   TmuxSession session("stty -a > " + d + "/before; { " + testing::shell_quote(VORTANEX_BINARY) +
-                      " --display terminal --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
+                      " --display terminal --speed max --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
                       "/in.txt; echo $? > " + d + "/status; } | sed -n /QUIT,0/q; echo \"EXIT=$(cat " + d +
                       "/status)\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
   ASSERT_TRUE(session.started());

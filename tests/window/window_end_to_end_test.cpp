@@ -40,9 +40,10 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // Starts the program in its window and waits for the window.
-  void start() {
+  void start(const std::vector<std::string>& extra = {}) {
     testing::ChildOptions options;
     options.argv = {VORTANEX_BINARY, "--display", "window"};
+    options.argv.insert(options.argv.end(), extra.begin(), extra.end());
     options.environment = {{"DISPLAY", desktop_->display()},
                            {"SDL_VIDEODRIVER", std::nullopt},
                            {"SDL_AUDIODRIVER", "dummy"},
@@ -85,6 +86,22 @@ class WindowEndToEnd : public ::testing::Test {
     reply("0,6.2832");
     reply("0.000003");
     type("key F10");
+  }
+
+  std::string title() const {
+    std::string name;
+    desktop_->shell("xdotool getwindowname " + window_, &name);
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+  // Waits until the window's title holds `part`.
+  bool wait_for_title(const std::string& part) const {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (title().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
   }
 
   std::string stderr_text() const { return testing::read_file(dir_->file("stderr.txt")); }
@@ -189,6 +206,66 @@ TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
   type("key F10");
   EXPECT_EQ(program_->exit_code_within(15s), 0) << stderr_text();
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s));
+}
+
+TEST_F(WindowEndToEnd, HoldKeepsTheLastScreenUntilAKey) {
+  start({"--hold"});
+  ASSERT_FALSE(HasFatalFailure());
+  reply("0.5");
+  reply("1");
+  type("key F10");  // no star: one pass, then "DONE "
+  ASSERT_TRUE(wait_for_title("press a key to close")) << title() << stderr_text();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(program_->running()) << "held";
+  const std::optional<RgbImage> s = shot("held.png");
+  ASSERT_TRUE(s);
+  EXPECT_GT(white_pixels(*s, 0, 384, 40, 16), 0) << "DONE  on the picture";
+  type("key space");
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
+}
+
+TEST_F(WindowEndToEnd, TitleShowsTheProgressAndThePaceKeysChangeThePace) {
+  start({"--speed", "20000"});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(title(), "vortanex") << "the dialogue";
+  enter_two_stars("0.0001", "100000");
+  EXPECT_TRUE(wait_for_title(" of 100000 years, pass ")) << title();
+  EXPECT_TRUE(wait_for_title(" - 20000 lines/s")) << title();
+  type("key ctrl+alt+f");
+  EXPECT_TRUE(wait_for_title(" - 40000 lines/s")) << title();
+  type("key ctrl+alt+x");
+  EXPECT_TRUE(wait_for_title(" - no speed limit")) << title();
+  ASSERT_TRUE(desktop_->request_close(window_));
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
+}
+
+// Without a window manager nobody makes the window full screen: the picture
+// stays where it was, whole, and a second Alt+Enter changes nothing either.
+TEST_F(WindowEndToEnd, AltEnterWithoutAWindowManagerLeavesThePictureInPlace) {
+  start();
+  ASSERT_FALSE(HasFatalFailure());
+  enter_two_stars("0.0001", "100000");
+  ASSERT_TRUE(wait_for_pixel(320, 239, BLUE, "run.png")) << stderr_text();
+  for (const char* name : {"first.png", "second.png"}) {
+    type("key alt+Return");
+    std::this_thread::sleep_for(1s);
+    const std::optional<RgbImage> s = wait_for_pixel(320, 239, BLUE, name);
+    ASSERT_TRUE(s) << "star 1 is no longer at the picture's centre after " << name;
+    EXPECT_EQ(picture_pixel(*s, 359, 239), GREEN) << "star 2's first dot";
+  }
+  ASSERT_TRUE(desktop_->request_close(window_));
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
+}
+
+TEST_F(WindowEndToEnd, TheWindowManagerIsToldTheMinimumSize) {
+  if (desktop_->shell("command -v xprop >/dev/null") != 0) GTEST_SKIP() << "needs xprop";
+  start();
+  ASSERT_FALSE(HasFatalFailure());
+  std::string hints;
+  ASSERT_EQ(desktop_->shell("xprop -id " + window_ + " WM_NORMAL_HINTS", &hints), 0);
+  EXPECT_NE(hints.find("minimum size: 640 by 480"), std::string::npos) << hints;
+  ASSERT_TRUE(desktop_->request_close(window_));
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }
 
 }  // namespace

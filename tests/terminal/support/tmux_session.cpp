@@ -53,6 +53,12 @@ std::vector<std::string> TmuxSession::capture() const {
 
 std::string TmuxSession::capture_text() const { return tmux({"capture-pane", "-p", "-t", "0"}).value_or(""); }
 
+std::string TmuxSession::pane_title() const {
+  std::string title = tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}).value_or("");
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
 bool TmuxSession::wait_for(const std::string& text, std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -24,6 +24,8 @@ class TmuxSession {
   void send_text(const std::string& text);
   std::vector<std::string> capture() const;
   std::string capture_text() const;
+  // The title the program in the pane set (OSC 2).
+  std::string pane_title() const;
   // Waits until some row of the pane contains `text`.
   bool wait_for(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
