@@ -7,12 +7,10 @@
 #include <limits>
 
 #include "numeric/message_number.h"
+#include "numeric/real_type.h"
 #include "numeric/runtime_error.h"
 
 namespace vortanex {
-
-using Real = float;
-static_assert(std::numeric_limits<Real>::is_iec559 && std::numeric_limits<Real>::digits == 24);
 
 // On x86-64 Linux long double is the x87 extended format, and the x87 unit
 // starts with 64-bit precision and round-to-nearest.
