@@ -18,9 +18,6 @@ static_assert(std::numeric_limits<long double>::digits == 64,
               "ExtendedReal needs the x87 80-bit format (64-bit significand)");
 static_assert(std::numeric_limits<long double>::max_exponent == 16384);
 
-// 39.4784176 as the nearest double: it enters expressions unrounded.
-inline constexpr double GRAVITY_CONSTANT = 39.4784176;
-
 // An intermediate result. Operands widen exactly (from Real or double); every
 // operation rounds once to the 64-bit significand. There is deliberately no
 // conversion from int: constants of the program are Reals and must say so.

@@ -59,52 +59,16 @@ constexpr SoftClass classify(SoftExtended x) {
   return (x.significand & QUIET_BIT) != 0 ? SoftClass::quiet_nan : SoftClass::signaling_nan;
 }
 
-// The operations. The x87-exact ones are the unit's; the two marked NO87
-// are the variant of the software arithmetic that the NO87 environment entry
-// selects.
+// The operations, each in its own header (software_arithmetic.h gathers
+// them): soft_widen.h, soft_add.h (add, subtract), soft_multiply.h,
+// soft_divide.h, soft_square_root.h, soft_newton_square_root.h (NO87),
+// soft_round_to_real.h (the stores), soft_real_to_integer.h,
+// soft_compare.h. The common case (normal operands and results) is inline;
+// the rest is out of line.
 namespace soft {
-
-// Exact (a signaling NaN is quieted, as the unit's load does).
-SoftExtended widen(Real value);
-SoftExtended widen(double value);
-
-SoftExtended add(SoftExtended a, SoftExtended b);
-SoftExtended subtract(SoftExtended a, SoftExtended b);
-SoftExtended multiply(SoftExtended a, SoftExtended b);
-// A non-zero dividend (a NaN included) over a zero divisor raises "Division
-// by zero"; zero over zero is an invalid operation, "Overflow".
-SoftExtended divide(SoftExtended a, SoftExtended b);
 constexpr SoftExtended negate(SoftExtended a) {
   a.sign_exponent ^= soft_format::SIGN_BIT;
   return a;
 }
-
-// Correctly rounded; of -0 it is -0; of a value below zero (-infinity
-// included) "Illegal function call".
-SoftExtended square_root(SoftExtended x);
-// NO87: from a 32-bit first estimate e (the root rounded down to 32
-// significant bits) and one Newton step, (e + x / e) / 2, the quotient and
-// the sum each rounded to 64 bits. The same faults.
-SoftExtended newton_square_root(SoftExtended x);
-
-// The store rule: one rounding to single precision; a magnitude that
-// rounds to 2^128 or more, an infinity or a NaN raises "Overflow".
-Real round_to_real(SoftExtended x);
-// NO87: the same, except that a magnitude below 2^-149 and a negative zero
-// store as +0.
-Real round_to_real_no87(SoftExtended x);
-// One rounding to double precision, without any fault: an overflow gives
-// an infinity and a NaN stays one, as the unit's store does.
-double round_to_double(SoftExtended x);
-
-// The nearest integer, ties to even; a result outside the integer's range,
-// an infinity or a NaN raises "Overflow".
-std::int16_t real_to_integer(SoftExtended x);
-std::int32_t real_to_integer32(SoftExtended x);
-
-// Numeric order, -0 equal to +0; a NaN (or an unsupported encoding) is
-// unordered, which answers equal, as the unit's comparisons do.
-Ordering compare(SoftExtended left, SoftExtended right);
-
 }  // namespace soft
 }  // namespace vortanex

@@ -33,6 +33,22 @@ inline Unpacked unpack(SoftExtended x) {
   return Unpacked{x.negative(), exponent, x.significand << shift};
 }
 
+// A normal value (exponent field 1 to 0x7FFE, integer bit set): the fast
+// path of every operation, which needs no normalising.
+constexpr bool is_normal(SoftExtended x) {
+  return x.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u && (x.significand >> 63) != 0;
+}
+
+inline Unpacked unpack_normal(SoftExtended x) {
+  return Unpacked{x.negative(), static_cast<int>(x.biased_exponent()) - soft_format::EXPONENT_BIAS, x.significand};
+}
+
+// A significand's value divided by 2^11, to 53 bits: a double that guesses
+// where the exact integer arithmetic checks.
+inline double approximate(std::uint64_t significand) {
+  return static_cast<double>(static_cast<std::int64_t>(significand >> 11));
+}
+
 inline int leading_zeros(Wide value) {
   const auto high = static_cast<std::uint64_t>(value >> 64);
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
@@ -55,44 +71,46 @@ inline SoftExtended signed_infinity(bool negative) {
   return result;
 }
 
-// The one rounding of every result: the exact value significand x
-// 2^(exponent - 127), or any value that differs from it only below the
-// significand's lowest bits (a sticky bit), rounded to nearest even at 64
-// bits, or at the denormals' fixed scale 2^-16445 below the normal range.
-// A magnitude that rounds to 2^16384 or more is an infinity (overflow
-// masked). The significand must not be 0.
-inline SoftExtended round_to_extended(bool negative, int exponent, Wide significand) {
+// The result of round_normalized below the normal range: a denormal, or
+// zero.
+SoftExtended round_to_extended_outside(bool negative, int field, Wide significand);
+
+// The one rounding of every result. The exact value is significand x
+// 2^(field - 16383 - 127), significand normalised (bit 127 set), or any
+// value that differs from it only below the significand's lowest bits (a
+// sticky bit). It is rounded to nearest even at 64 bits, or at the
+// denormals' fixed scale 2^-16445 below the normal range; a magnitude that
+// rounds to 2^16384 or more is an infinity (overflow masked).
+inline SoftExtended round_normalized(bool negative, int field, Wide significand) {
   using namespace soft_format;
-  const int shift = leading_zeros(significand);
-  significand <<= shift;
-  int field = exponent - shift + EXPONENT_BIAS;
-  const std::uint16_t sign = negative ? SIGN_BIT : 0;
-  std::uint64_t kept;
-  if (field >= 1) {
-    kept = static_cast<std::uint64_t>(significand >> 64);
+  if (field >= 1) [[likely]] {
+    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
     const auto rest = static_cast<std::uint64_t>(significand);
     if (rounds_up(rest, INTEGER_BIT, (kept & 1) != 0) && ++kept == 0) {
       kept = INTEGER_BIT;
       ++field;
     }
-    if (field >= static_cast<int>(MAX_EXPONENT_FIELD)) return signed_infinity(negative);
-    return SoftExtended{kept, static_cast<std::uint16_t>(sign | field)};
+    if (field < static_cast<int>(MAX_EXPONENT_FIELD)) [[likely]] {
+      return SoftExtended{kept, static_cast<std::uint16_t>((negative ? SIGN_BIT : 0) | field)};
+    }
+    return signed_infinity(negative);
   }
-  // Denormal: 1 - field more bits go.
-  const int dropped = 64 + 1 - field;
-  if (dropped > 128) return signed_zero(negative);  // below half the smallest denormal
-  if (dropped == 128) {
-    // Only the top bit is left to decide: half way rounds to the even 0.
-    kept = significand > (Wide{1} << 127) ? 1 : 0;
-  } else {
-    kept = static_cast<std::uint64_t>(significand >> dropped);
-    const Wide half = Wide{1} << (dropped - 1);
-    const Wide rest = significand & ((half << 1) - 1);
-    if (rounds_up(rest, half, (kept & 1) != 0)) ++kept;
-  }
-  // Rounding up may reach the smallest normal, whose exponent field is 1.
-  const unsigned result_field = (kept & INTEGER_BIT) != 0 ? 1 : 0;
-  return SoftExtended{kept, static_cast<std::uint16_t>(sign | result_field)};
+  return round_to_extended_outside(negative, field, significand);
+}
+
+// The same for any non-zero significand: the value significand x
+// 2^(exponent - 127).
+inline SoftExtended round_to_extended(bool negative, int exponent, Wide significand) {
+  const int shift = leading_zeros(significand);
+  return round_normalized(negative, exponent - shift + soft_format::EXPONENT_BIAS, significand << shift);
+}
+
+// A significand with its top bit at 127 or 126, as a sum or a product of
+// two normalised ones has: normalised with the field of its top bit, given
+// that of bit 127.
+inline SoftExtended round_top_two(bool negative, int field, Wide significand) {
+  const bool top = (significand >> 127) != 0;
+  return round_normalized(negative, top ? field : field - 1, top ? significand : significand << 1);
 }
 
 // A finite non-zero value written again in its canonical encoding, as an

@@ -1,14 +1,11 @@
-// Stores from the software extended format: to single precision (the store
-// rule, in its x87 and NO87 forms) and to double precision.
+// The stores' general case: one rounding to an IEEE binary format,
+// subnormals, infinities and NaNs included.
+#include "numeric/soft_round_to_real.h"
+
 #include <bit>
 #include <cstdint>
 
-#include "numeric/message_number.h"
-#include "numeric/runtime_error.h"
-#include "numeric/soft_extended.h"
-#include "numeric/soft_extended_parts.h"
-
-namespace vortanex::soft {
+namespace vortanex::soft_parts {
 namespace {
 
 // An IEEE binary format of at most 64 bits.
@@ -48,7 +45,7 @@ std::uint64_t narrow(SoftExtended x, BinaryFormat format) {
     case SoftClass::finite:
       break;
   }
-  const soft_parts::Unpacked u = soft_parts::unpack(x);
+  const Unpacked u = unpack(x);
   // The exponent of the kept bits' integer position: the value's own, or
   // the smallest normal one for a subnormal result, whose lowest kept bit
   // has the fixed weight 2^(1 - bias - fraction_bits).
@@ -64,7 +61,7 @@ std::uint64_t narrow(SoftExtended x, BinaryFormat format) {
     kept = u.significand >> dropped;
     const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
     const std::uint64_t rest = u.significand & ((half << 1) - 1);
-    if (soft_parts::rounds_up(rest, half, (kept & 1) != 0)) ++kept;
+    if (rounds_up(rest, half, (kept & 1) != 0)) ++kept;
   }
   // A carry out of the top raises the exponent (the bit it pushes out is 0).
   if (kept >> (format.fraction_bits + 1) != 0) {
@@ -82,23 +79,21 @@ Real single_of(std::uint64_t bits) { return std::bit_cast<Real>(static_cast<std:
 
 }  // namespace
 
-Real round_to_real(SoftExtended x) {
+Real round_to_real_other(SoftExtended x) {
   const std::uint64_t bits = narrow(x, SINGLE);
-  // As on the unit's path: the rounded value's exponent field all ones
-  // (an infinity or a NaN) is the fault.
-  if ((bits & SINGLE.exponent_field()) == SINGLE.exponent_field()) [[unlikely]] {
-    raise_runtime_error(error::OVERFLOW);
-  }
+  if ((bits & SINGLE.exponent_field()) == SINGLE.exponent_field()) raise_runtime_error(error::OVERFLOW);
   return single_of(bits);
 }
 
-Real round_to_real_no87(SoftExtended x) {
-  const Real stored = round_to_real(x);
+Real round_to_real_other_no87(SoftExtended x) {
+  const Real stored = round_to_real_other(x);
   // Below 2^-149 (the smallest subnormal) is 0, and a zero is +0.
   if (stored == 0 || x.biased_exponent() < soft_format::EXPONENT_BIAS - 149) return 0.0f;
   return stored;
 }
 
-double round_to_double(SoftExtended x) { return std::bit_cast<double>(narrow(x, DOUBLE)); }
+}  // namespace vortanex::soft_parts
 
-}  // namespace vortanex::soft
+double vortanex::soft::round_to_double(SoftExtended x) {
+  return std::bit_cast<double>(soft_parts::narrow(x, soft_parts::DOUBLE));
+}

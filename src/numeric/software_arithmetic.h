@@ -8,7 +8,16 @@
 
 #include "numeric/ordering.h"
 #include "numeric/real_type.h"
+#include "numeric/soft_add.h"
+#include "numeric/soft_compare.h"
+#include "numeric/soft_divide.h"
 #include "numeric/soft_extended.h"
+#include "numeric/soft_multiply.h"
+#include "numeric/soft_newton_square_root.h"
+#include "numeric/soft_real_to_integer.h"
+#include "numeric/soft_round_to_real.h"
+#include "numeric/soft_square_root.h"
+#include "numeric/soft_widen.h"
 
 namespace vortanex {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "numeric/soft_extended.h"
+#include "numeric/software_arithmetic.h"
 
 namespace vortanex::testing {
 
