@@ -1,7 +1,7 @@
 // The software extended format beside the x87 unit: operations per second
-// (items_per_second) for each operation of the arithmetic, on
-// operands of the kind the program computes with, and the integration
-// step's arithmetic for 15 stars on each arithmetic.
+// (items_per_second; its inverse is the time of one) for each operation of
+// the arithmetic, on operands of the kind the program computes with, and
+// the integration step's arithmetic for 15 stars on each arithmetic.
 //   build/bench/vortanex_bench --benchmark_filter='Arithmetic|bare_step_on'
 #include <benchmark/benchmark.h>
 
@@ -23,21 +23,27 @@ namespace vortanex {
 namespace {
 
 constexpr int OPERANDS = 1024;
+constexpr int HALF = OPERANDS / 2;
 
-// Positive Reals of ordinary sizes (as separations, masses, velocities
-// are), widened, and one operation on them: pairs of Reals for the binary
-// operations; for the unary ones, results of a product so that all 64 bits
-// are in use.
+// Values of ordinary sizes (as separations, masses, velocities are), with
+// all 64 bits in use: quotients of Reals. Terms come in pairs t, -t and
+// factors in pairs f, 1/f, so that a chain of them stays where it started.
 template <typename Arithmetic>
 struct Operands {
-  std::array<typename Arithmetic::Value, OPERANDS> a, b;
+  using Value = typename Arithmetic::Value;
+  std::array<Value, OPERANDS> values, terms, factors;
 
   Operands() {
     std::mt19937 random(42);
     std::uniform_real_distribution<float> size(0.01f, 100.0f);
-    for (int k = 0; k < OPERANDS; ++k) {
-      a[k] = Arithmetic::divide(Arithmetic::widen(size(random)), Arithmetic::widen(size(random)));
-      b[k] = Arithmetic::widen(size(random));
+    std::uniform_real_distribution<float> factor(0.5f, 2.0f);
+    const auto quotient = [&](float a, float b) { return Arithmetic::divide(Arithmetic::widen(a), Arithmetic::widen(b)); };
+    for (int k = 0; k < OPERANDS; ++k) values[k] = quotient(size(random), size(random));
+    for (int k = 0; k < HALF; ++k) {
+      terms[k] = quotient(size(random), size(random));
+      terms[k + HALF] = Arithmetic::negate(terms[k]);
+      factors[k] = quotient(factor(random), factor(random));
+      factors[k + HALF] = Arithmetic::divide(Arithmetic::widen(1.0f), factors[k]);
     }
   }
 };
@@ -45,12 +51,54 @@ struct Operands {
 // Time divided by this gives the time of one operation.
 void count_operations(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * OPERANDS); }
 
+// Each result feeds the next operation, as in an expression, and the
+// unit's values stay in its registers: the time of one step of the chain
+// is the latency of its operations.
+template <typename Arithmetic, typename Step>
+void chain(benchmark::State& state, Step step) {
+  const Operands<Arithmetic> operands;
+  auto x = operands.values[0];
+  for (auto _ : state) {
+    for (int k = 0; k < OPERANDS; ++k) x = step(x, operands, k);
+    benchmark::DoNotOptimize(x);
+  }
+  count_operations(state);
+}
+
+template <typename A>
+void BM_add(benchmark::State& state) {
+  chain<A>(state, [](auto x, const auto& o, int k) { return A::add(x, o.terms[k]); });
+}
+template <typename A>
+void BM_subtract(benchmark::State& state) {
+  chain<A>(state, [](auto x, const auto& o, int k) { return A::subtract(x, o.terms[k]); });
+}
+template <typename A>
+void BM_multiply(benchmark::State& state) {
+  chain<A>(state, [](auto x, const auto& o, int k) { return A::multiply(x, o.factors[k]); });
+}
+template <typename A>
+void BM_divide(benchmark::State& state) {
+  chain<A>(state, [](auto x, const auto& o, int k) { return A::divide(x, o.factors[k]); });
+}
+// The root of x + v: the chain stays between 1 and 11.
+template <typename A>
+void BM_add_then_square_root(benchmark::State& state) {
+  chain<A>(state, [](auto x, const auto& o, int k) { return A::square_root(A::add(x, o.values[k])); });
+}
+// The store of x f, widened again.
+template <typename A>
+void BM_multiply_then_round_to_real(benchmark::State& state) {
+  chain<A>(state, [](auto x, const auto& o, int k) { return A::widen(A::round_to_real(A::multiply(x, o.factors[k]))); });
+}
+
+// The operations that give no extended value, on independent operands.
 template <typename Arithmetic, typename Operation>
 void run(benchmark::State& state, Operation operation) {
   const Operands<Arithmetic> operands;
   for (auto _ : state) {
     for (int k = 0; k < OPERANDS; ++k) {
-      auto result = operation(operands.a[k], operands.b[k]);
+      auto result = operation(operands.values[k], operands.terms[k]);
       benchmark::DoNotOptimize(result);
     }
   }
@@ -58,32 +106,8 @@ void run(benchmark::State& state, Operation operation) {
 }
 
 template <typename A>
-void BM_add(benchmark::State& state) {
-  run<A>(state, [](auto a, auto b) { return A::add(a, b); });
-}
-template <typename A>
-void BM_subtract(benchmark::State& state) {
-  run<A>(state, [](auto a, auto b) { return A::subtract(a, b); });
-}
-template <typename A>
-void BM_multiply(benchmark::State& state) {
-  run<A>(state, [](auto a, auto b) { return A::multiply(a, b); });
-}
-template <typename A>
-void BM_divide(benchmark::State& state) {
-  run<A>(state, [](auto a, auto b) { return A::divide(a, b); });
-}
-template <typename A>
-void BM_square_root(benchmark::State& state) {
-  run<A>(state, [](auto a, auto) { return A::square_root(a); });
-}
-template <typename A>
-void BM_round_to_real(benchmark::State& state) {
-  run<A>(state, [](auto a, auto) { return A::round_to_real(a); });
-}
-template <typename A>
 void BM_real_to_integer(benchmark::State& state) {
-  run<A>(state, [](auto, auto b) { return A::real_to_integer(b); });
+  run<A>(state, [](auto a, auto) { return A::real_to_integer(a); });
 }
 template <typename A>
 void BM_compare_reals(benchmark::State& state) {
@@ -116,8 +140,8 @@ VORTANEX_ARITHMETIC_BENCHMARKS(BM_add);
 VORTANEX_ARITHMETIC_BENCHMARKS(BM_subtract);
 VORTANEX_ARITHMETIC_BENCHMARKS(BM_multiply);
 VORTANEX_ARITHMETIC_BENCHMARKS(BM_divide);
-VORTANEX_ARITHMETIC_BENCHMARKS(BM_square_root);
-VORTANEX_ARITHMETIC_BENCHMARKS(BM_round_to_real);
+VORTANEX_ARITHMETIC_BENCHMARKS(BM_add_then_square_root);
+VORTANEX_ARITHMETIC_BENCHMARKS(BM_multiply_then_round_to_real);
 VORTANEX_ARITHMETIC_BENCHMARKS(BM_real_to_integer);
 VORTANEX_ARITHMETIC_BENCHMARKS(BM_compare_reals);
 VORTANEX_ARITHMETIC_BENCHMARKS(BM_widen);

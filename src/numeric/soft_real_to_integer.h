@@ -2,8 +2,8 @@
 // Conversion from the software extended format to 16- and 32-bit integers:
 // the nearest integer, ties to even, then the range test on the rounded
 // value (outside it, or an infinity or a NaN, is an invalid operation,
-// "Overflow"). Inline for a normal value of magnitude 1 to 2^31; the rest
-// out of line.
+// "Overflow"). Inline for a normal value of magnitude below 2^31; the
+// rest out of line.
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -22,16 +22,21 @@ std::optional<std::int64_t> nearest_integer_other(SoftExtended x);
 
 template <typename Integer>
 Integer round_to_integer(SoftExtended x) {
-  const unsigned exponent = x.biased_exponent() - static_cast<unsigned>(soft_format::EXPONENT_BIAS);
+  const int exponent = static_cast<int>(x.biased_exponent()) - soft_format::EXPONENT_BIAS;
   std::int64_t rounded;
-  if (exponent <= 30 && (x.significand >> 63) != 0) [[likely]] {
-    // value = significand / 2^(63 - exponent): 33 to 63 fraction bits.
-    const unsigned dropped = 63 - exponent;
-    const std::uint64_t whole = x.significand >> dropped;
-    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-    const std::uint64_t rest = x.significand & ((half << 1) - 1);
-    const auto magnitude = static_cast<std::int64_t>(whole + (rounds_up(rest, half, (whole & 1) != 0) ? 1 : 0));
-    rounded = x.negative() ? -magnitude : magnitude;
+  if (exponent <= 30 && exponent >= -soft_format::EXPONENT_BIAS + 1 && (x.significand >> 63) != 0) [[likely]] {
+    std::uint64_t magnitude = 0;  // below 1/2 it rounds to 0
+    if (exponent >= 0) {
+      // value = significand / 2^(63 - exponent): 33 to 63 fraction bits.
+      const int dropped = 63 - exponent;
+      const std::uint64_t whole = x.significand >> dropped;
+      const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+      const std::uint64_t rest = x.significand & ((half << 1) - 1);
+      magnitude = whole + (rounds_up(rest, half, (whole & 1) != 0) ? 1 : 0);
+    } else if (exponent == -1) {
+      magnitude = x.significand != soft_format::INTEGER_BIT ? 1 : 0;  // 1/2 itself goes to the even 0
+    }
+    rounded = x.negative() ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   } else {
     const std::optional<std::int64_t> other = nearest_integer_other(x);
     if (!other) [[unlikely]] raise_runtime_error(error::OVERFLOW);
