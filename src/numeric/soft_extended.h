@@ -11,9 +11,6 @@
 // raised where the unit's path raises them, with the same error.
 #include <cstdint>
 
-#include "numeric/ordering.h"
-#include "numeric/real_type.h"
-
 namespace vortanex {
 
 // One 80-bit value: a sign, a 15-bit biased exponent and a 64-bit

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "numeric/message_number.h"
+#include "numeric/real_type.h"
 #include "numeric/runtime_error.h"
 #include "numeric/soft_extended.h"
 #include "numeric/soft_extended_parts.h"

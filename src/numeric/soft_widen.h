@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numeric/real_type.h"
 #include "numeric/soft_extended.h"
 #include "numeric/soft_extended_parts.h"
 
