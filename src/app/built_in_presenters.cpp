@@ -15,12 +15,16 @@
 
 namespace vortanex {
 
-PresenterMakers built_in_presenters(bool stdin_is_terminal) {
+PresenterMakers built_in_presenters(bool stdin_is_terminal, [[maybe_unused]] int window_scale) {
   PresenterMakers makers;
   makers.headless = [stdin_is_terminal] { return make_headless_presenter(stdin_is_terminal ? STDIN_FILENO : -1); };
 #ifdef VORTANEX_WINDOW_PRESENTER
-  makers.window.available = [] { return graphical_display_available(); };
-  makers.window.make = [] { return make_window_presenter(); };
+  makers.window.problem = [] { return graphical_display_problem(); };
+  makers.window.make = [window_scale] {
+    WindowOptions options;
+    options.scale = window_scale;
+    return make_window_presenter(options);
+  };
 #endif
 #ifdef VORTANEX_TERMINAL_PRESENTER
   makers.terminal.available = [] { return controlling_terminal_usable(); };
@@ -37,6 +41,7 @@ std::vector<std::string_view> built_in_key_help() {
 #ifdef VORTANEX_TERMINAL_PRESENTER
   sections.push_back(TERMINAL_KEY_HELP);
 #endif
+  sections.push_back(HEADLESS_KEY_HELP);
   return sections;
 }
 

@@ -10,7 +10,8 @@
 namespace vortanex {
 
 // `stdin_is_terminal`: the headless presenter then reads keys from it.
-PresenterMakers built_in_presenters(bool stdin_is_terminal);
+// `window_scale`: the window's whole-number scale (--scale), 0 to fit.
+PresenterMakers built_in_presenters(bool stdin_is_terminal, int window_scale);
 
 // What each built-in presenter says about its own keys, for --help.
 std::vector<std::string_view> built_in_key_help();

@@ -13,6 +13,7 @@
 #include "app/outputs.h"
 #include "app/presenter_choice.h"
 #include "app/process.h"
+#include "app/run_settings.h"
 #include "app/stream_connection.h"
 #include "platform/stream_kind.h"
 #include "runtime/startup.h"
@@ -32,6 +33,7 @@ int refuse(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  open_missing_standard_descriptors();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLineParse parse = parse_command_line(arguments);
   if (!parse.ok()) return refuse(parse.error + " (try --help)");
@@ -45,12 +47,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  Outputs outputs;
+  Outputs outputs(PROGRAM_NAME);
   if (const std::string why = outputs.open(line); !why.empty()) return refuse(why);
+  ignore_write_signals();
 
   const StreamKind input = stream_kind(STDIN_FILENO);
   const StreamKind output = stream_kind(STDOUT_FILENO);
-  PresenterChoice choice = choose_presenter(line.display, built_in_presenters(input == StreamKind::terminal));
+  PresenterChoice choice =
+      choose_presenter(line.display, built_in_presenters(input == StreamKind::terminal, line.scale));
   if (!choice.presenter) return refuse(choice.error);
 
   auto process = std::make_unique<Process>();
@@ -58,12 +62,13 @@ int main(int argc, char** argv) {
   process->machine.presenter = std::move(choice.presenter);
   connect_standard_streams(*process, input, output);
   outputs.connect(*process);
+  apply_run_settings(*process, line);
 
-  const int exit_code = runtime_startup(*process);
-
-  outputs.report_failures(PROGRAM_NAME);
+  const int program_exit_code = runtime_startup(*process);
+  const bool output_failed = outputs.report_failures();
   if (const int signal_number = process->machine.pending_signal.load(); signal_number != 0) {
     reraise_terminating_signal(signal_number);
   }
-  return exit_code;
+  // The run's own end keeps its status unless one of our outputs is lost.
+  return output_failed && program_exit_code == 0 ? OUTPUT_FAILED_EXIT_CODE : program_exit_code;
 }

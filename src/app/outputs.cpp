@@ -1,5 +1,7 @@
 #include "app/outputs.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/snapshot_png.h"
@@ -15,42 +17,70 @@ std::string Outputs::open(const CommandLine& line) {
   }
   if (line.trace_path) {
     std::string why;
-    trace_ = TraceWriter::open(*line.trace_path, why);
+    TraceSettings settings;
+    settings.every = line.trace_every;
+    settings.limit = line.trace_limit;
+    trace_ = TraceWriter::open(*line.trace_path, why, std::move(settings));
     if (!trace_) return "cannot write the trace " + *line.trace_path + ": " + why;
     trace_path_ = line.trace_path;
   }
   return {};
 }
 
+void Outputs::tell(const char* output, const std::string& path, const std::string& text) const {
+  std::fprintf(stderr, "%s: %s %s%s\n", program_name_.c_str(), output, path.c_str(), text.c_str());
+}
+
+// The trace's early end is told at once, unless standard error is a
+// terminal that the display may be drawing on: then after the run.
+void Outputs::tell_trace_stop() {
+  std::string notice = trace_->take_stop_notice();
+  if (notice.empty()) return;
+  if (isatty(STDERR_FILENO)) {
+    trace_notice_ = std::move(notice);
+  } else {
+    tell("trace", *trace_path_, ": " + notice);
+  }
+}
+
 void Outputs::connect(Process& process) {
   if (trace_) {
-    TraceWriter* trace = trace_.get();
-    process.hooks.after_dialogue = [trace](Process& p) { trace->write_pass(0, p.program.run, p.program.stars); };
-    process.hooks.after_pass = [trace](Process& p, std::uint64_t pass) {
-      trace->write_pass(pass, p.program.run, p.program.stars);
+    process.hooks.after_dialogue = [this](Process& p) {
+      trace_->write_pass(0, p.program.run, p.program.stars);
+      tell_trace_stop();
+    };
+    process.hooks.after_pass = [this](Process& p, std::uint64_t pass) {
+      trace_->write_pass(pass, p.program.run, p.program.stars);
+      tell_trace_stop();
     };
   }
   // The snapshot is of the graphics screen as the run leaves it, taken
   // before the display is given back.
   process.hooks.before_display_given_back = [this](Process& p) {
-    if (trace_) trace_error_ = trace_->finish();
+    if (trace_) trace_->finish();
     if (snapshot_path_ && p.machine.screen.mode == 12) {
       snapshot_error_ = write_snapshot_png(*snapshot_path_, p.machine.screen);
     }
   };
 }
 
-void Outputs::report_failures(std::string_view program_name) {
-  const std::string name(program_name);
+bool Outputs::report_failures() {
+  bool failed = false;
   if (trace_) {
-    if (trace_error_.empty()) trace_error_ = trace_->finish();
-    if (!trace_error_.empty()) {
-      std::fprintf(stderr, "%s: trace %s: %s\n", name.c_str(), trace_path_->c_str(), trace_error_.c_str());
+    // Already done when the run ended through the give-back.
+    const std::string error = trace_->finish();
+    tell_trace_stop();
+    if (!trace_notice_.empty()) tell("trace", *trace_path_, ": " + trace_notice_);
+    if (!error.empty()) {
+      tell("trace", *trace_path_, " not written: " + error);
+      failed = true;
     }
   }
   if (!snapshot_error_.empty()) {
-    std::fprintf(stderr, "%s: snapshot %s: %s\n", name.c_str(), snapshot_path_->c_str(), snapshot_error_.c_str());
+    tell("snapshot", *snapshot_path_, " not written: " + snapshot_error_);
+    failed = true;
   }
+  return failed;
 }
 
 }  // namespace vortanex

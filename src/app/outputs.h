@@ -1,6 +1,7 @@
 #pragma once
 // The run's optional outputs beside the screen and the standard streams:
-// the trace (--trace) and the snapshot (--snapshot).
+// the trace (--trace, --trace-every, --trace-limit) and the snapshot
+// (--snapshot).
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,23 +13,34 @@
 
 namespace vortanex {
 
+// The run went to its end, but the trace or the snapshot could not be written.
+inline constexpr int OUTPUT_FAILED_EXIT_CODE = 1;
+
 class Outputs {
  public:
+  explicit Outputs(std::string_view program_name) : program_name_(program_name) {}
+
   // Before the run: opens the trace and checks that the snapshot can be
   // written. Returns an empty text, or why the command line is refused.
   std::string open(const CommandLine& line);
   // Hooks both into the process's run; the Outputs must outlive the run.
   void connect(Process& process);
   // After the run: finishes the trace, and writes one line on standard
-  // error for each output that failed.
-  void report_failures(std::string_view program_name);
+  // error for the trace's early end and for each output that failed.
+  // True when one of them could not be written.
+  bool report_failures();
 
  private:
+  // "<program>: <output> <path><text>" on standard error.
+  void tell(const char* output, const std::string& path, const std::string& text) const;
+  void tell_trace_stop();
+
+  std::string program_name_;
   std::optional<std::string> snapshot_path_;
   std::string snapshot_error_;
   std::optional<std::string> trace_path_;
   std::unique_ptr<TraceWriter> trace_;
-  std::string trace_error_;
+  std::string trace_notice_;  // the trace's early end, still to be told
 };
 
 }  // namespace vortanex

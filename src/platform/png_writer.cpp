@@ -3,32 +3,38 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/replacement_file.h"
 
 namespace vortanex {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+extern "C" void write_to_replacement(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<ReplacementFile*>(png_get_io_ptr(png));
+  if (!file->write({data, length})) png_error(png, "write failed");
+}
+
+extern "C" void flush_nothing(png_structp) {}
+
+// The failure is told by the caller, once: libpng itself says nothing.
+extern "C" void fail_quietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+extern "C" void ignore_warning(png_structp, png_const_charp) {}
 
 // libpng reports failures by longjmp to the point set here; nothing with a
 // destructor is made between the setjmp and the writes (the row is made
 // before, and fill_row's own locals are gone before libpng is called).
-bool write_rows(std::FILE* file, const PngPicture& picture, std::vector<std::uint8_t>& row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool write_rows(ReplacementFile& file, const PngPicture& picture, std::vector<std::uint8_t>& row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fail_quietly, ignore_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &file, write_to_replacement, flush_nothing);
   const bool with_palette = !picture.palette.empty();
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                with_palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -55,12 +61,15 @@ bool write_rows(std::FILE* file, const PngPicture& picture, std::vector<std::uin
 
 std::string write_png(const std::string& path, const PngPicture& picture) {
   std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * (picture.palette.empty() ? 3 : 1));
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return std::strerror(errno);
-  if (!write_rows(file.get(), picture, row)) return "the PNG could not be written";
-  if (std::fflush(file.get()) != 0) return std::strerror(errno);
-  if (std::fclose(file.release()) != 0) return std::strerror(errno);
-  return {};
+  std::string error;
+  const std::unique_ptr<ReplacementFile> file = ReplacementFile::open(path, error);
+  if (!file) return error;
+  if (!write_rows(*file, picture, row)) {
+    const std::string why = file->error().empty() ? "the PNG could not be made" : file->error();
+    file->abandon();
+    return why;
+  }
+  return file->commit();
 }
 
 }  // namespace vortanex

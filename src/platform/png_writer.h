@@ -19,7 +19,8 @@ struct PngPicture {
   std::function<void(int y, std::uint8_t* row)> fill_row;
 };
 
-// The one PNG writer: the snapshot and the window's screen file.
+// The one PNG writer: the snapshot and the window's screen file, each
+// replaced whole (see ReplacementFile).
 // Returns an empty text, or why it failed.
 std::string write_png(const std::string& path, const PngPicture& picture);
 

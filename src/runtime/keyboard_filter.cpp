@@ -98,11 +98,13 @@ void poll_special_keys(Runtime& runtime) {
     }
     if (event == Event::pause_toggle) {
       state.paused = !state.paused;
+      runtime.machine.progress.paused = state.paused;  // for the display's title
       continue;
     }
     if (event == Event::break_key) {
       state.break_flag = true;
       state.paused = false;
+      runtime.machine.progress.paused = false;
       break;
     }
     if (!state.paused) break;

@@ -3,56 +3,48 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 
 namespace vortanex {
 namespace {
 
+using testing::read_file;
 using testing::TmuxSession;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class TmuxRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    if (std::FILE* f = std::fopen(VORTANEX_BINARY, "r")) {
-      std::fclose(f);
-    } else {
-      GTEST_SKIP() << "the program is not built";
-    }
-    char pattern[] = "/tmp/vortanex-tmux-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) testing::run_command("rm -rf " + testing::shell_quote(dir_));
+    if (!testing::find_program(VORTANEX_BINARY)) GTEST_SKIP() << "the program is not built";
+    dir_.emplace("vortanex-tmux");
   }
 
   // The program between two records of the terminal's settings; the pane
   // stays open afterwards so that it can be read.
   std::string command() const {
-    const std::string d = testing::shell_quote(dir_);
+    const std::string d = testing::shell_quote(dir_->path());
     return "stty -a > " + d + "/before; " + testing::shell_quote(VORTANEX_BINARY) +
            " --display terminal; echo \"EXIT=$?\"; stty -a > " + d + "/after; echo settled; exec sleep 120";
   }
   void expect_terminal_restored(const TmuxSession& session) const {
     ASSERT_TRUE(session.wait_for("settled"));
-    EXPECT_EQ(read_file(dir_ + "/before"), read_file(dir_ + "/after"));
-    EXPECT_FALSE(read_file(dir_ + "/before").empty());
+    EXPECT_EQ(read_file(dir_->file("before")), read_file(dir_->file("after")));
+    EXPECT_FALSE(read_file(dir_->file("before")).empty());
   }
 
-  std::string dir_;
+  std::optional<testing::TempDir> dir_;
 };
 
 TEST_F(TmuxRun, DialogueEditingAndF10ThenANormalEnd) {
@@ -88,6 +80,38 @@ TEST_F(TmuxRun, DialogueEditingAndF10ThenANormalEnd) {
   expect_terminal_restored(session);
   // The main screen is back: nothing of the program's screen is left on it.
   EXPECT_EQ(session.capture_text().find("ENTER STAR"), std::string::npos);
+}
+
+// Replies from a file: the title shows the run's progress, then that the
+// last screen waits for a key on the terminal; the old title comes back.
+TEST_F(TmuxRun, ProgressInTheTitleThenTheHeldScreen) {
+  {
+    std::ofstream replies(dir_->file("replies.txt"));
+    replies << "0.01\r\n30\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3E-6\r\nQUIT,0\r\n";
+  }
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("printf '\\033]2;before the run\\033\\\\'; " + testing::shell_quote(VORTANEX_BINARY) +
+                      " --display terminal --hold --speed 100000 < " + d + "/replies.txt > " + d +
+                      "/stdout.txt; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  const auto wait_for_title = [&](const std::string& part) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (session.pane_title().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_for_title(" of 30 years, pass ")) << session.pane_title();
+  ASSERT_TRUE(wait_for_title("press a key to close")) << session.pane_title();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(session.capture_text().find("EXIT="), std::string::npos) << "held";
+  session.send_text("q");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  EXPECT_EQ(session.pane_title(), "before the run");
+  const std::string out = read_file(dir_->file("stdout.txt"));
+  EXPECT_EQ(out.find('q'), std::string::npos) << "the key went nowhere";
+  EXPECT_NE(out.find("DONE "), std::string::npos);
 }
 
 TEST_F(TmuxRun, CtrlCBreaksARunThatNeverEnds) {
@@ -130,7 +154,7 @@ TEST_F(TmuxRun, CtrlCInAReplyBreaksToo) {
 
 struct SignalCase {
   const char* name;
-  const char* signal;
+  int signal;
   const char* status;  // what the shell reports
 };
 
@@ -140,25 +164,69 @@ class TmuxSignal : public TmuxRun, public ::testing::WithParamInterface<SignalCa
 // is given back either way.
 TEST_P(TmuxSignal, TerminalIsGivenBack) {
   const SignalCase& c = GetParam();
-  const std::string d = testing::shell_quote(dir_);
-  TmuxSession session("stty -a > " + d + "/before; sh -c 'echo $$ > " + dir_ + "/pid; exec " + VORTANEX_BINARY +
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("stty -a > " + d + "/before; sh -c 'echo $$ > " + dir_->file("pid") + "; exec " + VORTANEX_BINARY +
                       " --display terminal'; echo \"EXIT=$?\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
   session.send_text("0.5");
   ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
-  const std::string pid = read_file(dir_ + "/pid");
+  const std::string pid = read_file(dir_->file("pid"));
   ASSERT_FALSE(pid.empty());
-  testing::run_command(std::string("kill -") + c.signal + " " + pid);
+  ASSERT_EQ(::kill(std::stoi(pid), c.signal), 0) << "pid " << pid;
   ASSERT_TRUE(session.wait_for(std::string("EXIT=") + c.status));
   expect_terminal_restored(session);
   EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
-                         ::testing::Values(SignalCase{"Segfault", "SEGV", "139"}, SignalCase{"Abort", "ABRT", "134"},
-                                           SignalCase{"Terminate", "TERM", "143"}, SignalCase{"Hangup", "HUP", "129"}),
+                         ::testing::Values(SignalCase{"Segfault", SIGSEGV, "139"}, SignalCase{"Abort", SIGABRT, "134"},
+                                           SignalCase{"Terminate", SIGTERM, "143"}, SignalCase{"Hangup", SIGHUP, "129"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Output faults on the terminal display. A reader of standard output that
+// leaves at the end of the dialogue (as `head -c` leaves at its count),
+// while the figure-eight stars are drawn for 20 years: the run ends as a
+// report, with the terminal given back and the trace and snapshot written.
+TEST_F(TmuxRun, AReaderOfStandardOutputThatLeavesEndsTheRunWithEverythingGivenBack) {
+  {
+    std::ofstream in(dir_->file("in.txt"), std::ios::binary);
+    in << "0.001\r\n20\r\n0,0\r\n-3.38239979,-3.13689874\r\n1\r\n2.91001308,-0.72926259\r\n"
+          "1.69119989,1.56844937\r\n1\r\n-2.91001308,0.72926259\r\n1.69119989,1.56844937\r\n1\r\nQUIT,0\r\n";
+  }
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("stty -a > " + d + "/before; { " + testing::shell_quote(VORTANEX_BINARY) +
+                      " --display terminal --speed max --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
+                      "/in.txt; echo $? > " + d + "/status; } | sed -n /QUIT,0/q; echo \"EXIT=$(cat " + d +
+                      "/status)\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("EXIT=", std::chrono::seconds(30)));
+  EXPECT_TRUE(session.wait_for("EXIT=0")) << session.capture_text();
+  expect_terminal_restored(session);
+  EXPECT_EQ(session.capture_text().find("\u2580"), std::string::npos) << "the picture is gone";
+  const std::string trace = read_file(dir_->file("t.csv"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back(), '\n');
+  EXPECT_EQ(read_file(dir_->file("s.png")).substr(1, 3), "PNG");
+}
+
+// A printer that is a FIFO nobody reads: the echo's first copy (the next
+// prompt) is "Device I/O error", at once.
+TEST_F(TmuxRun, APrinterFifoWithoutAReaderIsDeviceIoError) {
+  ASSERT_EQ(mkfifo((dir_->file("printer")).c_str(), 0600), 0);
+  TmuxSession session("VORTANEX_PRINTER=" + testing::shell_quote(dir_->file("printer")) + "; export VORTANEX_PRINTER; " +
+                      command());
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+  session.send_keys({"C-p"});
+  session.send_text("0.5");
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("Device I/O error in module VORTANEX")) << session.capture_text();
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  session.send_text("x");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  expect_terminal_restored(session);
+}
 
 }  // namespace
 }  // namespace vortanex

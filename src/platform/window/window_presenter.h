@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/presenter.h"
 
@@ -23,6 +24,9 @@ std::unique_ptr<Presenter> make_window_presenter(const WindowOptions& options = 
 // Whether a window could be shown here: $DISPLAY or $WAYLAND_DISPLAY is set
 // and SDL's video starts.
 bool graphical_display_available();
+// Why no window can be shown here, naming the display tried (one line), or
+// empty when one can.
+std::string graphical_display_problem();
 
 // The window's keys, for --help.
 inline constexpr const char WINDOW_KEY_HELP[] =

@@ -1,0 +1,29 @@
+#include "app/run_settings.h"
+
+#include <utility>
+
+namespace vortanex {
+
+void apply_run_settings(Process& process, const CommandLine& line) {
+  Machine& machine = process.machine;
+  // Headless nobody watches: as fast as possible unless told otherwise.
+  const bool watched = machine.presenter->shows_screen();
+  machine.pace.lines_per_second = line.lines_per_second.value_or(watched ? RunPace::DISPLAY_DEFAULT : RunPace::UNLIMITED);
+  machine.hold_last_screen = line.hold;
+
+  process.hooks.after_dialogue = [then = std::move(process.hooks.after_dialogue)](Process& p) {
+    RunProgress& progress = p.machine.progress;
+    progress.started = true;
+    progress.years = p.program.run.t;
+    progress.run_length = p.program.run.run_length;
+    if (then) then(p);
+  };
+  process.hooks.after_pass = [then = std::move(process.hooks.after_pass)](Process& p, std::uint64_t pass) {
+    RunProgress& progress = p.machine.progress;
+    progress.years = p.program.run.t;
+    progress.pass = pass;
+    if (then) then(p, pass);
+  };
+}
+
+}  // namespace vortanex
