@@ -94,7 +94,7 @@ void connect_outputs(Process& process, Outputs& outputs) {
   }
   process.hooks.before_display_given_back = [&outputs](Process& p) {
     if (outputs.trace) outputs.trace_error = outputs.trace->finish();
-    if (outputs.snapshot_path && p.machine.screen.mode == 12) {
+    if (outputs.snapshot_path && p.machine.screen.is_graphics()) {
       outputs.snapshot_error = write_snapshot_png(*outputs.snapshot_path, p.machine.screen);
     }
   };

@@ -11,7 +11,7 @@ namespace {
 
 // Mode 0 with 80 columns is the table's text mode, whatever the font height.
 bool matches_text_mode(const DisplayStartupState& found) {
-  return found.mode == 0 && found.columns == 80 &&
+  return found.mode == ScreenMemory::TEXT_MODE && found.columns == 80 &&
          (found.rows == 25 || found.rows == 43 || found.rows == 50);
 }
 
@@ -46,7 +46,7 @@ void console_startup(Runtime& runtime) {
     console.row = 1;
     console.column = 1;
   } else {
-    screen.mode = 0;
+    screen.mode = ScreenMemory::TEXT_MODE;
     screen.columns = found.columns;
     screen.rows = found.rows;
     console.rows = found.rows;

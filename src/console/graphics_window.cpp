@@ -47,7 +47,7 @@ void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16
   graphics.span_y = PIXEL_HEIGHT - 1;
   const auto [top, bottom] = ordered_span(y1, y2, PIXEL_HEIGHT - 1);
   const auto [left, right] = ordered_span(x1, x2, PIXEL_WIDTH - 1);
-  if (runtime.machine.screen.mode != 12) illegal();
+  if (!runtime.machine.screen.is_graphics()) illegal();
   graphics.left = left;
   graphics.right = right;
   graphics.top = top;
@@ -63,7 +63,7 @@ void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
   begin_screen_operation(runtime);
   GraphicsState& graphics = runtime.graphics;
   graphics.window_active = false;
-  if (runtime.machine.screen.mode != 12) illegal();
+  if (!runtime.machine.screen.is_graphics()) illegal();
   double left = x1, right = x2, bottom = y1, top = y2;  // widening is exact
   if (left == right || bottom == top) illegal();
   if (left > right) std::swap(left, right);

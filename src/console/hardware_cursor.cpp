@@ -11,7 +11,7 @@ void sync_hardware_cursor(Runtime& runtime) {
   screen.cursor_row = console.row - 1;
   // In the pending-wrap column the visible cursor stays on the last column.
   screen.cursor_column = std::min(console.column, console.width) - 1;
-  screen.cursor_visible = screen.mode == 0 && console.cursor_visible;
+  screen.cursor_visible = !screen.is_graphics() && console.cursor_visible;
   screen.touch();
 }
 

@@ -86,7 +86,7 @@ class LineEditor {
     ScreenMemory& screen = runtime_.machine.screen;
     sync_hardware_cursor(runtime_);
     screen.cursor_shape = reply_.insert ? CursorShape::lower_half : CursorShape::underline;
-    screen.cursor_visible = screen.mode == 0;
+    screen.cursor_visible = !screen.is_graphics();
     screen.touch();
   }
 

@@ -25,7 +25,7 @@ std::int16_t negate_16(std::int16_t value) {
 
 void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   begin_screen_operation(runtime);
-  if (runtime.machine.screen.mode != 12) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
+  if (!runtime.machine.screen.is_graphics()) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
   GraphicsState& graphics = runtime.graphics;
   const auto low_byte = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour));
   graphics.drawing_color = low_byte > 15 ? std::uint8_t{15} : low_byte;

@@ -13,7 +13,8 @@ namespace {
 // The rows of mode 0 on a display that started with 43 or 50 of them.
 int text_rows_for(const Runtime& runtime, const ScreenModeRow& row) {
   const DisplayStartupState& found = runtime.run.display_at_startup;
-  if (row.mode == 0 && found.mode == 0 && (found.rows == 43 || found.rows == 50)) return found.rows;
+  const bool tall_text = found.mode == ScreenMemory::TEXT_MODE && (found.rows == 43 || found.rows == 50);
+  if (row.mode == ScreenMemory::TEXT_MODE && tall_text) return found.rows;
   return row.text_rows;
 }
 

@@ -20,8 +20,8 @@ struct ScreenModeRow {
 };
 
 inline constexpr std::array<ScreenModeRow, 2> SCREEN_MODE_TABLE{{
-    {0, 80, 25, 0, 0, 7, 0, -1},
-    {12, 80, 30, 640, 480, 15, 0, 15},
+    {ScreenMemory::TEXT_MODE, 80, 25, 0, 0, 7, 0, -1},
+    {ScreenMemory::GRAPHICS_MODE, 80, 30, PIXEL_WIDTH, PIXEL_HEIGHT, 15, 0, 15},
 }};
 
 // The colours of mode 12 (and the text colours of mode 0), 8-bit values

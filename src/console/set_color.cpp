@@ -20,7 +20,7 @@ void set_color(Runtime& runtime, std::optional<int> foreground, std::optional<in
                std::optional<int> border) {
   begin_screen_operation(runtime);
   ConsoleState& console = runtime.console;
-  if (runtime.machine.screen.mode == 12) {
+  if (runtime.machine.screen.is_graphics()) {
     if (!foreground || background || border || !in_range(foreground, 0, 15)) illegal();
     console.foreground = *foreground;
     console.graphics_text_color = static_cast<std::uint8_t>(*foreground);

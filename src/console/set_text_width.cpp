@@ -11,7 +11,7 @@ namespace {
 bool byte_sized(const std::optional<int>& value) { return !value || (*value >= 0 && *value <= 255); }
 
 bool geometry_offered(const Runtime& runtime, int columns, int rows) {
-  if (runtime.machine.screen.mode != 0) return false;
+  if (runtime.machine.screen.is_graphics()) return false;
   const int startup_rows = runtime.run.display_at_startup.rows;
   const bool rows_offered = rows == 25 || ((rows == 43 || rows == 50) && rows == startup_rows);
   return (columns == 40 || columns == 80) && rows_offered;

@@ -10,8 +10,6 @@
 namespace vortanex {
 namespace {
 
-bool graphics_mode(const ScreenMemory& screen) { return screen.mode == 12; }
-
 std::uint8_t foreground_of(TextAttribute attribute) { return attribute & 0x0F; }
 std::uint8_t background_of(TextAttribute attribute) { return (attribute >> 4) & 0x07; }
 
@@ -38,7 +36,7 @@ void fill_pixel_rows(ScreenMemory& screen, int first_row, int last_row, std::uin
 }  // namespace
 
 TextAttribute current_text_attribute(const Runtime& runtime) {
-  if (graphics_mode(runtime.machine.screen)) return runtime.console.graphics_text_color & 0x0F;
+  if (runtime.machine.screen.is_graphics()) return runtime.console.graphics_text_color & 0x0F;
   return runtime.console.text_attribute;
 }
 
@@ -46,7 +44,7 @@ void put_text_cell(Runtime& runtime, int row, int column, std::uint8_t character
                    TextAttribute attribute) {
   ScreenMemory& screen = runtime.machine.screen;
   screen.cell(row - 1, column - 1) = TextCell{character, attribute};
-  if (graphics_mode(screen)) draw_glyph(screen, row, column, character, attribute);
+  if (screen.is_graphics()) draw_glyph(screen, row, column, character, attribute);
   screen.touch();
 }
 
@@ -56,7 +54,7 @@ void blank_text_rows(Runtime& runtime, int first_row, int last_row, TextAttribut
   auto begin = screen.cells.begin() + (first_row - 1) * screen.columns;
   auto end = screen.cells.begin() + last_row * screen.columns;
   std::fill(begin, end, TextCell{' ', attribute});
-  if (graphics_mode(screen)) fill_pixel_rows(screen, first_row, last_row, background_of(attribute));
+  if (screen.is_graphics()) fill_pixel_rows(screen, first_row, last_row, background_of(attribute));
   screen.touch();
 }
 
@@ -69,7 +67,7 @@ void scroll_text_rows(Runtime& runtime, int top, int bottom, TextAttribute attri
   const auto columns = screen.columns;
   std::copy(screen.cells.begin() + top * columns, screen.cells.begin() + bottom * columns,
             screen.cells.begin() + (top - 1) * columns);
-  if (graphics_mode(screen)) {
+  if (screen.is_graphics()) {
     const int row_pixels = GLYPH_HEIGHT * PIXEL_WIDTH;
     std::copy(screen.pixels.begin() + top * row_pixels, screen.pixels.begin() + bottom * row_pixels,
               screen.pixels.begin() + (top - 1) * row_pixels);
