@@ -32,7 +32,7 @@ void teletype_character(Runtime& runtime, std::uint8_t byte) {
   const ScreenMemory& screen = runtime.machine.screen;
   const TextAttribute attribute = screen.is_graphics()
                                       ? current_text_attribute(runtime)
-                                      : screen.cell(console.row - 1, console.column - 1).attribute;
+                                      : TextAttribute(screen.cell(console.row - 1, console.column - 1).attribute);
   put_text_cell(runtime, console.row, console.column, byte, attribute);
   if (++console.column > console.width) {
     console.column = 1;

@@ -59,10 +59,10 @@ void set_up_screen_mode(Runtime& runtime, const ScreenModeRow& row, int columns,
   screen.palette = DEFAULT_PALETTE;
   console.foreground = row.text_foreground;
   console.background = row.text_background;
-  const auto attribute = static_cast<TextAttribute>((row.text_background << 4) | row.text_foreground);
+  const TextAttribute attribute = TextAttribute::of(row.text_foreground, row.text_background);
   console.text_attribute = attribute;
   console.fill_attribute = attribute;
-  console.label_attribute = 0x70;
+  console.label_attribute = TextAttribute::of(0, 7);
   console.graphics_text_color = static_cast<std::uint8_t>(row.text_foreground);
   console.mode_pending = false;
   console.scroll_pending = false;

@@ -33,8 +33,7 @@ void set_color(Runtime& runtime, std::optional<int> foreground, std::optional<in
   }
   const int fore = foreground.value_or(console.foreground);
   const int back = background.value_or(console.background);
-  const auto attribute =
-      static_cast<TextAttribute>((fore >= 16 ? 0x80 : 0) | ((back % 8) << 4) | (fore % 16));
+  const TextAttribute attribute = TextAttribute::of(fore % 16, back % 8, fore >= 16);
   console.foreground = fore;
   console.background = back;
   console.text_attribute = attribute;

@@ -10,14 +10,11 @@
 namespace vortanex {
 namespace {
 
-std::uint8_t foreground_of(TextAttribute attribute) { return attribute & 0x0F; }
-std::uint8_t background_of(TextAttribute attribute) { return (attribute >> 4) & 0x07; }
-
 void draw_glyph(ScreenMemory& screen, int row, int column, std::uint8_t character,
                 TextAttribute attribute) {
   const Glyph& glyph = glyph_table()[character];
-  const std::uint8_t ink = foreground_of(attribute);
-  const std::uint8_t paper = background_of(attribute);
+  const std::uint8_t ink = attribute.foreground();
+  const std::uint8_t paper = attribute.background();
   const int x0 = (column - 1) * GLYPH_WIDTH;
   const int y0 = (row - 1) * GLYPH_HEIGHT;
   for (int line = 0; line < GLYPH_HEIGHT; ++line) {
@@ -36,14 +33,14 @@ void fill_pixel_rows(ScreenMemory& screen, int first_row, int last_row, std::uin
 }  // namespace
 
 TextAttribute current_text_attribute(const Runtime& runtime) {
-  if (runtime.machine.screen.is_graphics()) return runtime.console.graphics_text_color & 0x0F;
+  if (runtime.machine.screen.is_graphics()) return TextAttribute::of(runtime.console.graphics_text_color, 0);
   return runtime.console.text_attribute;
 }
 
 void put_text_cell(Runtime& runtime, int row, int column, std::uint8_t character,
                    TextAttribute attribute) {
   ScreenMemory& screen = runtime.machine.screen;
-  screen.cell(row - 1, column - 1) = TextCell{character, attribute};
+  screen.cell(row - 1, column - 1) = TextCell{character, attribute.byte()};
   if (screen.is_graphics()) draw_glyph(screen, row, column, character, attribute);
   screen.touch();
 }
@@ -53,8 +50,8 @@ void blank_text_rows(Runtime& runtime, int first_row, int last_row, TextAttribut
   ScreenMemory& screen = runtime.machine.screen;
   auto begin = screen.cells.begin() + (first_row - 1) * screen.columns;
   auto end = screen.cells.begin() + last_row * screen.columns;
-  std::fill(begin, end, TextCell{' ', attribute});
-  if (screen.is_graphics()) fill_pixel_rows(screen, first_row, last_row, background_of(attribute));
+  std::fill(begin, end, TextCell{' ', attribute.byte()});
+  if (screen.is_graphics()) fill_pixel_rows(screen, first_row, last_row, attribute.background());
   screen.touch();
 }
 
