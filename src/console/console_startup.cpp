@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/screen_modes.h"
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/runtime.h"
 

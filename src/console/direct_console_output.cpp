@@ -8,6 +8,7 @@
 // does not change.
 #include <algorithm>
 
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/runtime.h"
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/graphics.h"
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/runtime.h"
 

@@ -3,6 +3,7 @@
 #include "console/line_editor.h"
 #include "console/line_input.h"
 #include "console/reply_fields.h"
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"

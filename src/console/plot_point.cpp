@@ -3,6 +3,7 @@
 // wrap around and may land on the picture. Points outside the viewport are
 // not drawn.
 #include "console/graphics.h"
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/runtime.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/runtime.h"
 

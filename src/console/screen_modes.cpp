@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/screen_modes.h"
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/runtime.h"
 
@@ -30,26 +31,6 @@ const ScreenModeRow* find_screen_mode(int mode) {
   const auto it = std::find_if(SCREEN_MODE_TABLE.begin(), SCREEN_MODE_TABLE.end(),
                                [mode](const ScreenModeRow& row) { return row.mode == mode; });
   return it == SCREEN_MODE_TABLE.end() ? nullptr : &*it;
-}
-
-void set_text_geometry(Runtime& runtime, int columns, int rows) {
-  ScreenMemory& screen = runtime.machine.screen;
-  ConsoleState& console = runtime.console;
-  // Setting the hardware mode blanks everything: light grey on black cells,
-  // black pixels.
-  screen.columns = columns;
-  screen.rows = rows;
-  std::fill(screen.cells.begin(), screen.cells.end(), TextCell{});
-  std::fill(screen.pixels.begin(), screen.pixels.end(), std::uint8_t{0});
-  screen.touch();
-  console.width = columns;
-  console.rows = rows;
-  console.window_top = 1;
-  console.window_bottom = rows - 1;
-  console.row = 1;
-  console.column = 1;
-  if (console.key_labels_shown) show_key_labels(runtime);
-  sync_hardware_cursor(runtime);
 }
 
 void set_up_screen_mode(Runtime& runtime, const ScreenModeRow& row, int columns, int rows) {

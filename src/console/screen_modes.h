@@ -37,9 +37,5 @@ const ScreenModeRow* find_screen_mode(int mode);
 // row 1, column 1, the graphics state reset, the palette loaded, the key
 // labels drawn again when shown.
 void set_up_screen_mode(Runtime& runtime, const ScreenModeRow& row, int columns, int rows);
-// A new text grid in the current mode: the screen is blanked, the window
-// becomes rows 1..rows-1, the cursor goes to row 1, column 1, and the key
-// labels are drawn again when shown.
-void set_text_geometry(Runtime& runtime, int columns, int rows);
 
 }  // namespace vortanex
