@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/teletype.h"
 #include "console/text_console.h"
 #include "app/process.h"
 #include "support/test_process.h"

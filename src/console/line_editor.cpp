@@ -6,6 +6,7 @@
 #include "console/editor_keys.h"
 #include "console/reply_display.h"
 #include "console/reply_line.h"
+#include "console/teletype.h"
 #include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/line_check.h"

@@ -35,10 +35,5 @@ void console_startup(Runtime& runtime);
 // geometry (set afresh, clearing the screen, when they differ), key labels
 // off, the start-up cursor shape and visibility.
 void restore_startup_display(Runtime& runtime);
-// The bell byte through direct console output; nothing on the screen moves.
-void sound_bell(Runtime& runtime);
-void direct_console_output(Runtime& runtime, std::uint8_t byte);
-void direct_console_output(Runtime& runtime, std::string_view text);
-void follow_direct_line_end(Runtime& runtime);
 
 }  // namespace vortanex

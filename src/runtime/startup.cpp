@@ -1,5 +1,6 @@
 #include "runtime/startup.h"
 
+#include "console/teletype.h"
 #include "console/text_console.h"
 #include "runtime/break_checking.h"
 #include "numeric/floating_point.h"
