@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "console/line_editor.h"
+#include "console/screen_modes.h"
 #include "console/text_console.h"
 #include "app/process.h"
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/screen_modes.h"
 #include "console/teletype.h"
 #include "console/text_console.h"
 #include "app/process.h"

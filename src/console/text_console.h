@@ -28,12 +28,4 @@ void show_key_labels(Runtime& runtime);
 // every other number is "Illegal function call".
 void define_soft_key(Runtime& runtime, int key_number, std::string_view text);
 
-// Takes over the display as the presenter found it (start-up); records
-// what the end gives back. Nothing on the screen changes.
-void console_startup(Runtime& runtime);
-// Gives the display back as start-up found it: the start-up mode and
-// geometry (set afresh, clearing the screen, when they differ), key labels
-// off, the start-up cursor shape and visibility.
-void restore_startup_display(Runtime& runtime);
-
 }  // namespace vortanex
