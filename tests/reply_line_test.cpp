@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "console/reply_line.h"
+#include "console/line_input/reply_line.h"
 
 namespace vortanex {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "console/line_input.h"
+#include "console/line_input/line_input.h"
 #include "numeric/number_scan.h"
 #include "console/screen_modes.h"
 #include "console/teletype.h"

@@ -1,11 +1,11 @@
-#include "console/line_editor.h"
+#include "console/line_input/line_editor.h"
 
 #include <optional>
 #include <type_traits>
 
-#include "console/editor_keys.h"
-#include "console/reply_display.h"
-#include "console/reply_line.h"
+#include "console/line_input/editor_keys.h"
+#include "console/line_input/reply_display.h"
+#include "console/line_input/reply_line.h"
 #include "console/teletype.h"
 #include "console/text_cells.h"
 #include "console/text_console.h"

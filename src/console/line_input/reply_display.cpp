@@ -1,4 +1,4 @@
-#include "console/reply_display.h"
+#include "console/line_input/reply_display.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "console/editor_keys.h"
+#include "console/line_input/editor_keys.h"
 
 namespace vortanex {
 namespace {

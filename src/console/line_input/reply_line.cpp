@@ -1,4 +1,4 @@
-#include "console/reply_line.h"
+#include "console/line_input/reply_line.h"
 
 #include <algorithm>
 
