@@ -117,25 +117,25 @@ class LineEditor {
   void act(EditorAction action) {
     switch (action) {
       case EditorAction::accept: return accept();
-      case EditorAction::backspace: return edit([this] { delete_before_cursor(reply_); });
-      case EditorAction::delete_at_cursor: return edit([this] { delete_at_cursor(reply_); });
-      case EditorAction::tab: return edit([this] { return enter_tab(reply_); });
+      case EditorAction::backspace: return edit([this] { reply_.delete_before_cursor(); });
+      case EditorAction::delete_at_cursor: return edit([this] { reply_.delete_at_cursor(); });
+      case EditorAction::tab: return edit([this] { return reply_.enter_tab(); });
       case EditorAction::toggle_insert: reply_.insert = !reply_.insert; return;
-      case EditorAction::delete_all: return edit([this] { delete_all(reply_); });
-      case EditorAction::left: return edit([this] { move_left(reply_); });
-      case EditorAction::right: return edit([this] { return move_right(reply_); });
-      case EditorAction::home: return edit([this] { move_home(reply_); });
-      case EditorAction::end: return edit([this] { move_end(reply_); });
-      case EditorAction::word_left: return edit([this] { word_left(reply_); });
-      case EditorAction::word_right: return edit([this] { word_right(reply_); });
-      case EditorAction::delete_to_end: return edit([this] { delete_to_end(reply_); });
+      case EditorAction::delete_all: return edit([this] { reply_.delete_all(); });
+      case EditorAction::left: return edit([this] { reply_.move_left(); });
+      case EditorAction::right: return edit([this] { return reply_.move_right(); });
+      case EditorAction::home: return edit([this] { reply_.move_home(); });
+      case EditorAction::end: return edit([this] { reply_.move_end(); });
+      case EditorAction::word_left: return edit([this] { reply_.word_left(); });
+      case EditorAction::word_right: return edit([this] { reply_.word_right(); });
+      case EditorAction::delete_to_end: return edit([this] { reply_.delete_to_end(); });
       case EditorAction::line_feed: return;
       case EditorAction::toggle_key_labels:
         runtime_.console.key_labels_shown = !runtime_.console.key_labels_shown;
         show_key_labels(runtime_);
         return;
       case EditorAction::interrupt:
-        move_end(reply_);
+        reply_.move_end();
         display_.place_cursor(reply_.cursor);
         [[fallthrough]];
       case EditorAction::break_key:
@@ -166,7 +166,7 @@ class LineEditor {
     if (batch_.empty()) return;
     const Text characters = std::move(batch_);
     batch_.clear();
-    edit([&] { return enter_characters(reply_, characters); });
+    edit([&] { return reply_.enter_characters(characters); });
   }
 
   // The reply from the cursor on is written again (all of it when a copy

@@ -8,68 +8,67 @@ bool is_word_character(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool enter_characters(ReplyLine& reply, std::string_view characters) {
-  Text& text = reply.text;
-  const std::size_t replaced = reply.insert ? 0 : std::min(characters.size(), text.size() - reply.cursor);
-  if (text.size() - replaced + characters.size() > ReplyLine::MAX_LENGTH) return false;
-  text.replace(reply.cursor, replaced, characters);
-  reply.cursor += characters.size();
+bool ReplyLine::enter_characters(std::string_view characters) {
+  const std::size_t replaced = insert ? 0 : std::min(characters.size(), text.size() - cursor);
+  if (text.size() - replaced + characters.size() > MAX_LENGTH) return false;
+  text.replace(cursor, replaced, characters);
+  cursor += characters.size();
   return true;
 }
 
-void delete_before_cursor(ReplyLine& reply) {
-  if (reply.cursor > 0) {
-    --reply.cursor;
-    reply.text.erase(reply.cursor, 1);
-  } else if (!reply.text.empty()) {
-    reply.text.erase(0, 1);
+void ReplyLine::delete_before_cursor() {
+  if (cursor > 0) {
+    --cursor;
+    text.erase(cursor, 1);
+  } else if (!text.empty()) {
+    text.erase(0, 1);
   }
 }
 
-void delete_at_cursor(ReplyLine& reply) {
-  if (reply.cursor < reply.text.size()) reply.text.erase(reply.cursor, 1);
+void ReplyLine::delete_at_cursor() {
+  if (cursor < text.size()) text.erase(cursor, 1);
 }
 
-bool enter_tab(ReplyLine& reply) {
-  const std::size_t blanks = 8 - reply.cursor % 8;
-  return enter_characters(reply, Text(blanks, ' '));
+bool ReplyLine::enter_tab() {
+  const std::size_t blanks = 8 - cursor % 8;
+  return enter_characters(Text(blanks, ' '));
 }
 
-void delete_all(ReplyLine& reply) {
-  reply.text.clear();
-  reply.cursor = 0;
+void ReplyLine::delete_all() {
+  text.clear();
+  cursor = 0;
 }
 
-void delete_to_end(ReplyLine& reply) { reply.text.erase(reply.cursor); }
+void ReplyLine::delete_to_end() { text.erase(cursor); }
 
-void move_left(ReplyLine& reply) {
-  if (reply.cursor > 0) --reply.cursor;
+void ReplyLine::move_left() {
+  if (cursor > 0) --cursor;
 }
 
-bool move_right(ReplyLine& reply) {
-  if (reply.cursor < reply.text.size()) {
-    ++reply.cursor;
+bool ReplyLine::move_right() {
+  if (cursor < text.size()) {
+    ++cursor;
     return true;
   }
-  return enter_characters(reply, " ");
+  return enter_characters(" ");
 }
 
-void move_home(ReplyLine& reply) { reply.cursor = 0; }
+void ReplyLine::move_home() { cursor = 0; }
 
-void move_end(ReplyLine& reply) { reply.cursor = reply.text.size(); }
+void ReplyLine::move_end() { cursor = text.size(); }
 
-void word_left(ReplyLine& reply) {
-  std::size_t i = reply.cursor;
-  while (i > 0 && !is_word_character(reply.text[i - 1])) --i;
-  while (i > 0 && is_word_character(reply.text[i - 1])) --i;
-  reply.cursor = i;
+void ReplyLine::word_left() {
+  std::size_t i = cursor;
+  while (i > 0 && !is_word_character(text[i - 1])) --i;
+  while (i > 0 && is_word_character(text[i - 1])) --i;
+  cursor = i;
 }
 
-void word_right(ReplyLine& reply) {
-  std::size_t i = reply.cursor;
-  while (i < reply.text.size() && is_word_character(reply.text[i])) ++i;
-  while (i < reply.text.size() && !is_word_character(reply.text[i])) ++i;
-  reply.cursor = i;
+void ReplyLine::word_right() {
+  std::size_t i = cursor;
+  while (i < text.size() && is_word_character(text[i])) ++i;
+  while (i < text.size() && !is_word_character(text[i])) ++i;
+  cursor = i;
 }
 
 }  // namespace vortanex

@@ -14,38 +14,38 @@ struct ReplyLine {
   Text text;
   std::size_t cursor = 0;  // 0 (before the first character) to text.size()
   bool insert = false;     // off: a typed character replaces the one under the cursor
+
+  // Typed characters at the cursor, replacing or inserting by the insert
+  // flag; the cursor moves past them. Returns false, changing nothing, when
+  // the reply would pass 255 characters.
+  bool enter_characters(std::string_view characters);
+
+  // Backspace: the character before the cursor, the cursor moving left; at
+  // 0, the character under the cursor.
+  void delete_before_cursor();
+  // Del: the character under the cursor; nothing at the end.
+  void delete_at_cursor();
+  // Tab: blanks up to the next cursor index that is a multiple of 8, as typed.
+  bool enter_tab();
+  // Esc: the whole reply; the cursor to 0.
+  void delete_all();
+  // Ctrl+End: from the cursor to the end.
+  void delete_to_end();
+
+  void move_left();
+  // At the end of the reply a blank is entered as typed (false when refused).
+  bool move_right();
+  void move_home();
+  void move_end();
+  // Leftwards over separators, then over word characters: the first
+  // character of that word, or 0.
+  void word_left();
+  // Over word characters, then over separators: the next word's first
+  // character, or the end.
+  void word_right();
 };
 
 // Digits and the letters A-Z, a-z; every other character separates words.
 bool is_word_character(char c);
-
-// Typed characters at the cursor, replacing or inserting by the insert
-// flag; the cursor moves past them. Returns false, changing nothing, when
-// the reply would pass 255 characters.
-bool enter_characters(ReplyLine& reply, std::string_view characters);
-
-// Backspace: the character before the cursor, the cursor moving left; at 0,
-// the character under the cursor.
-void delete_before_cursor(ReplyLine& reply);
-// Del: the character under the cursor; nothing at the end.
-void delete_at_cursor(ReplyLine& reply);
-// Tab: blanks up to the next cursor index that is a multiple of 8, as typed.
-bool enter_tab(ReplyLine& reply);
-// Esc: the whole reply; the cursor to 0.
-void delete_all(ReplyLine& reply);
-// Ctrl+End: from the cursor to the end.
-void delete_to_end(ReplyLine& reply);
-
-void move_left(ReplyLine& reply);
-// At the end of the reply a blank is entered as typed (false when refused).
-bool move_right(ReplyLine& reply);
-void move_home(ReplyLine& reply);
-void move_end(ReplyLine& reply);
-// Leftwards over separators, then over word characters: the first
-// character of that word, or 0.
-void word_left(ReplyLine& reply);
-// Over word characters, then over separators: the next word's first
-// character, or the end.
-void word_right(ReplyLine& reply);
 
 }  // namespace vortanex
