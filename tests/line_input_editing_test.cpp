@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "console/line_input/editor_keys.h"
 #include "console/line_input/line_editor.h"
 #include "line_input_script.h"
 

@@ -12,7 +12,8 @@ class TextAttribute {
   constexpr explicit TextAttribute(std::uint8_t byte) : byte_(byte) {}
   // Bits of the colours beyond their fields are dropped.
   static constexpr TextAttribute of(int foreground, int background, bool blink = false) {
-    return TextAttribute(static_cast<std::uint8_t>((blink ? 0x80 : 0) | ((background & 0x07) << 4) | (foreground & 0x0F)));
+    const int byte = (blink ? 0x80 : 0) | ((background & 0x07) << 4) | (foreground & 0x0F);
+    return TextAttribute(static_cast<std::uint8_t>(byte));
   }
 
   constexpr std::uint8_t foreground() const { return byte_ & 0x0F; }
