@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "console/line_input/reply_display.h"
 #include "console/line_input/reply_line.h"
@@ -53,7 +54,10 @@ class LineEditor {
   }
 
   // The verbs of the key table.
-  void type_character(const EditorKey& key);
+  void type_character(const EditorKey& key) {
+    if (batch_.size() >= BATCH_LIMIT) enter_batch();
+    batch_.push_back(static_cast<char>(key.character));
+  }
   void queue_soft_key(const EditorKey& key);
   void ignore(const EditorKey&) {}
   void ring_bell(const EditorKey&) { sound_bell(runtime_); }
@@ -73,6 +77,10 @@ class LineEditor {
   KeyEvent next_input_byte();
   void show_waiting_cursor();
   void handle(const KeyEvent& event);
+  template <std::size_t... rows>
+  void take(const EditorKey& key, std::index_sequence<rows...>);
+  template <std::size_t row>
+  void carry_out(const EditorKey& key);
   void enter_batch();
   template <typename Change>
   void show_change(Change&& change);
@@ -175,8 +183,6 @@ constexpr ActionRow ACTIONS[] = {
      {ctrl(Key::up), ctrl(Key::down), key(Key::print_screen), key(Key::scroll_lock)}},
 };
 
-constexpr const ActionRow& row_of(EditorAction action) { return ACTIONS[static_cast<std::size_t>(action)]; }
-
 constexpr bool rows_in_action_order() {
   for (std::size_t i = 0; i < std::size(ACTIONS); ++i) {
     if (static_cast<std::size_t>(ACTIONS[i].action) != i) return false;
@@ -241,21 +247,21 @@ bool alt_character_rings(std::uint8_t c) { return is_word_character(static_cast<
 }  // namespace
 
 EditorKey classify_key(const KeyEvent& key) {
-  if (!key.is_character()) {
-    if (const int f = function_key_number(key.key); f != 0) {
-      if (key.shift || key.ctrl || key.alt) return action_only(EditorAction::bell);
-      return EditorKey{EditorAction::soft_key, 0, f};
-    }
-    if (key.alt) return action_only(EditorAction::drop);
-    const auto index = static_cast<std::size_t>(key.key);
-    return action_only(key.ctrl ? KEY_ACTIONS.named_with_ctrl[index] : KEY_ACTIONS.named[index]);
+  if (key.is_character()) {
+    const std::uint8_t c = key.character;
+    if (key.alt) return action_only(alt_character_rings(c) ? EditorAction::bell : EditorAction::drop);
+    if (c >= KEY_ACTIONS.control.size()) return EditorKey{EditorAction::plain, c, 0};
+    if (c == TAB.character && key.shift) return action_only(EditorAction::bell);
+    const EditorAction action = KEY_ACTIONS.control[c];
+    return action == EditorAction::plain ? EditorKey{EditorAction::plain, c, 0} : action_only(action);
   }
-  const std::uint8_t c = key.character;
-  if (key.alt) return action_only(alt_character_rings(c) ? EditorAction::bell : EditorAction::drop);
-  if (c == TAB.character && key.shift) return action_only(EditorAction::bell);
-  const EditorAction action = c < KEY_ACTIONS.control.size() ? KEY_ACTIONS.control[c] : EditorAction::plain;
-  if (action == EditorAction::plain) return EditorKey{EditorAction::plain, c, 0};
-  return action_only(action);
+  if (const int f = function_key_number(key.key); f != 0) {
+    if (key.shift || key.ctrl || key.alt) return action_only(EditorAction::bell);
+    return EditorKey{EditorAction::soft_key, 0, f};
+  }
+  if (key.alt) return action_only(EditorAction::drop);
+  const auto index = static_cast<std::size_t>(key.key);
+  return action_only(key.ctrl ? KEY_ACTIONS.named_with_ctrl[index] : KEY_ACTIONS.named[index]);
 }
 
 namespace {
@@ -264,11 +270,23 @@ namespace {
 // The editor.
 
 void LineEditor::handle(const KeyEvent& event) {
-  const EditorKey key = classify_key(event);
-  const ActionRow& row = row_of(key.action);
-  if (row.before != Before::nothing) enter_batch();
-  if (row.before == Before::end_insert) reply_.insert = false;
-  (this->*row.verb)(key);
+  take(classify_key(event), std::make_index_sequence<std::size(ACTIONS)>{});
+}
+
+// The key's row, found among all rows of the table. Expanded at compile
+// time, so that each row's steps are known where it is carried out (typing
+// is the editor's hot path).
+template <std::size_t... rows>
+void LineEditor::take(const EditorKey& key, std::index_sequence<rows...>) {
+  (void)((key.action == ACTIONS[rows].action && (carry_out<rows>(key), true)) || ...);
+}
+
+template <std::size_t row>
+void LineEditor::carry_out(const EditorKey& key) {
+  constexpr ActionRow ACTION = ACTIONS[row];
+  if constexpr (ACTION.before != Before::nothing) enter_batch();
+  if constexpr (ACTION.before == Before::end_insert) reply_.insert = false;
+  (this->*ACTION.verb)(key);
 }
 
 KeyEvent LineEditor::next_key() {
@@ -309,11 +327,6 @@ void LineEditor::show_waiting_cursor() {
   screen.cursor_shape = reply_.insert ? CursorShape::lower_half : CursorShape::underline;
   screen.cursor_visible = !screen.is_graphics();
   screen.touch();
-}
-
-void LineEditor::type_character(const EditorKey& key) {
-  if (batch_.size() >= BATCH_LIMIT) enter_batch();
-  batch_.push_back(static_cast<char>(key.character));
 }
 
 void LineEditor::queue_soft_key(const EditorKey& key) {
