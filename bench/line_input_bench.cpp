@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/line_input/line_input.h"
 #include "numeric/number_scan.h"
-#include "console/reply_fields.h"
+#include "console/line_input/reply_fields.h"
 #include "app/process.h"
 
 namespace vortanex {

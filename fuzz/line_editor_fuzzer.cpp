@@ -8,7 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "console/line_editor.h"
+#include "console/line_input/line_editor.h"
+#include "console/screen_modes.h"
 #include "console/text_console.h"
 #include "app/process.h"
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/reply_fields.h"
+#include "console/line_input/reply_fields.h"
 #include "numeric/runtime_error.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/screen_modes.h"
+#include "console/teletype.h"
 #include "console/text_console.h"
 #include "app/process.h"
 #include "support/files.h"

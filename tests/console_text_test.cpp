@@ -158,7 +158,7 @@ TEST(ConsoleText, VisibleCursorShowsOnlyWhenAsked) {
 TEST(ConsoleText, SetColorAttributesAndFaults) {
   struct Step {
     std::optional<int> foreground, background, border;
-    std::optional<TextAttribute> attribute;  // none: "Illegal function call"
+    std::optional<std::uint8_t> attribute;  // none: "Illegal function call"
   };
   struct Case {
     const char* name;
@@ -177,7 +177,7 @@ TEST(ConsoleText, SetColorAttributesAndFaults) {
   };
   for (const Case& c : cases) {
     TestProcess t;
-    TextAttribute expected = t->console.text_attribute;
+    std::uint8_t expected = t->console.text_attribute.byte();
     for (const Step& s : c.steps) {
       const auto error = error_of([&] { set_color(*t, s.foreground, s.background, s.border); });
       if (s.attribute) {
@@ -186,8 +186,8 @@ TEST(ConsoleText, SetColorAttributesAndFaults) {
       } else {
         EXPECT_EQ(error, error::ILLEGAL_FUNCTION_CALL) << c.name;
       }
-      EXPECT_EQ(t->console.text_attribute, expected) << c.name;
-      EXPECT_EQ(t->console.fill_attribute, expected) << c.name;
+      EXPECT_EQ(t->console.text_attribute.byte(), expected) << c.name;
+      EXPECT_EQ(t->console.fill_attribute.byte(), expected) << c.name;
     }
   }
 }

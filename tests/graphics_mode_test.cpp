@@ -81,8 +81,8 @@ TEST(GraphicsMode, BackToTextModeSetsLightGreyOnBlack) {
   set_screen_mode(*t, 12);
   set_screen_mode(*t, 0);
   EXPECT_EQ(t->console.rows, 25);
-  EXPECT_EQ(t->console.text_attribute, 0x07);
-  EXPECT_EQ(t->console.fill_attribute, 0x07);
+  EXPECT_EQ(t->console.text_attribute.byte(), 0x07);
+  EXPECT_EQ(t->console.fill_attribute.byte(), 0x07);
   EXPECT_FALSE(t->graphics.active);
   EXPECT_EQ(t.screen().cell(24, 79), (TextCell{' ', 0x07}));
 }

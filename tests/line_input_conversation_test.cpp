@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/line_input/line_input.h"
 #include "line_input_script.h"
 #include "runtime/termination.h"
 #include "support/files.h"

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/editor_keys.h"
-#include "console/line_editor.h"
+#include "console/line_input/line_editor.h"
 #include "line_input_script.h"
 
 namespace vortanex {

@@ -6,7 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/line_input/line_input.h"
+#include "console/screen_modes.h"
 #include "console/text_console.h"
 #include "support/test_process.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "console/line_input.h"
+#include "console/line_input/line_input.h"
 #include "console/text_helpers.h"
 #include "line_input_script.h"
 

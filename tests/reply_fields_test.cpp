@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/reply_fields.h"
+#include "console/line_input/reply_fields.h"
 #include "line_input_script.h"
 #include "numeric/runtime_error.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "console/reply_line.h"
+#include "console/line_input/reply_line.h"
 
 namespace vortanex {
 namespace {
@@ -19,14 +19,14 @@ struct VerbCase {
   bool expected_result = true;
 };
 
-bool always(void (*verb)(ReplyLine&), ReplyLine& reply) {
-  verb(reply);
+bool always(void (ReplyLine::*verb)(), ReplyLine& reply) {
+  (reply.*verb)();
   return true;
 }
 
 TEST(ReplyLineVerbs, ChangeTextAndCursor) {
-  const auto typed = [](std::string s) { return [s](ReplyLine& r) { return enter_characters(r, s); }; };
-  const auto plain = [](void (*verb)(ReplyLine&)) { return [verb](ReplyLine& r) { return always(verb, r); }; };
+  const auto typed = [](std::string s) { return [s](ReplyLine& r) { return r.enter_characters(s); }; };
+  const auto plain = [](void (ReplyLine::*verb)()) { return [verb](ReplyLine& r) { return always(verb, r); }; };
   const std::string full(255, 'x');
   const VerbCase cases[] = {
       {"overwrite replaces", "abcd", 1, false, typed("XY"), "aXYd", 3},
@@ -38,32 +38,32 @@ TEST(ReplyLineVerbs, ChangeTextAndCursor) {
        std::string(250, 'x') + "12345", 255},
       {"overwriting within a full reply is taken", full, 0, false, typed("ab"), "ab" + full.substr(2), 2},
       {"inserting into a full reply is refused", full, 0, true, typed("a"), full, 0, false},
-      {"backspace deletes before the cursor", "abc", 2, false, plain(delete_before_cursor), "ac", 1},
-      {"backspace at 0 deletes under the cursor", "abc", 0, false, plain(delete_before_cursor), "bc", 0},
-      {"backspace at 0 of an empty reply", "", 0, false, plain(delete_before_cursor), "", 0},
-      {"del deletes under the cursor", "abc", 1, false, plain(delete_at_cursor), "ac", 1},
-      {"del at the end does nothing", "abc", 3, false, plain(delete_at_cursor), "abc", 3},
-      {"tab at 3 enters 5 blanks", "abc", 3, false, enter_tab, "abc     ", 8},
-      {"tab at 8 enters 8 blanks", "abcdefgh", 8, false, enter_tab, "abcdefgh        ", 16},
-      {"tab overwrites in overwrite mode", "abcdefghij", 0, false, enter_tab, "        ij", 8},
-      {"tab inserts in insert mode", "abcd", 2, true, enter_tab, "ab      cd", 8},
-      {"tab refused at the limit", std::string(250, 'x'), 250, false, enter_tab, std::string(250, 'x'), 250, false},
-      {"esc deletes everything", "abc", 2, false, plain(delete_all), "", 0},
-      {"ctrl+end deletes to the end", "abcdef", 2, false, plain(delete_to_end), "ab", 2},
-      {"left", "abc", 2, false, plain(move_left), "abc", 1},
-      {"left at 0", "abc", 0, false, plain(move_left), "abc", 0},
-      {"right", "abc", 1, false, move_right, "abc", 2},
-      {"right at the end adds a blank", "abc", 3, false, move_right, "abc ", 4},
-      {"right at the end of a full reply is refused", full, 255, false, move_right, full, 255, false},
-      {"home", "abc", 2, false, plain(move_home), "abc", 0},
-      {"end", "abc", 1, false, plain(move_end), "abc", 3},
-      {"word left from the end", "12 ab,cd", 8, false, plain(word_left), "12 ab,cd", 6},
-      {"word left over separators", "12 ab,  ", 8, false, plain(word_left), "12 ab,  ", 3},
-      {"word left from inside a word", "12 abcd", 5, false, plain(word_left), "12 abcd", 3},
-      {"word left to 0", "  ab", 2, false, plain(word_left), "  ab", 0},
-      {"word right", "12 ab,cd", 0, false, plain(word_right), "12 ab,cd", 3},
-      {"word right from a separator", "12 ,,ab", 2, false, plain(word_right), "12 ,,ab", 5},
-      {"word right to the end", "12 ab", 3, false, plain(word_right), "12 ab", 5},
+      {"backspace deletes before the cursor", "abc", 2, false, plain(&ReplyLine::delete_before_cursor), "ac", 1},
+      {"backspace at 0 deletes under the cursor", "abc", 0, false, plain(&ReplyLine::delete_before_cursor), "bc", 0},
+      {"backspace at 0 of an empty reply", "", 0, false, plain(&ReplyLine::delete_before_cursor), "", 0},
+      {"del deletes under the cursor", "abc", 1, false, plain(&ReplyLine::delete_at_cursor), "ac", 1},
+      {"del at the end does nothing", "abc", 3, false, plain(&ReplyLine::delete_at_cursor), "abc", 3},
+      {"tab at 3 enters 5 blanks", "abc", 3, false, &ReplyLine::enter_tab, "abc     ", 8},
+      {"tab at 8 enters 8 blanks", "abcdefgh", 8, false, &ReplyLine::enter_tab, "abcdefgh        ", 16},
+      {"tab overwrites in overwrite mode", "abcdefghij", 0, false, &ReplyLine::enter_tab, "        ij", 8},
+      {"tab inserts in insert mode", "abcd", 2, true, &ReplyLine::enter_tab, "ab      cd", 8},
+      {"tab refused at the limit", std::string(250, 'x'), 250, false, &ReplyLine::enter_tab, std::string(250, 'x'), 250, false},
+      {"esc deletes everything", "abc", 2, false, plain(&ReplyLine::delete_all), "", 0},
+      {"ctrl+end deletes to the end", "abcdef", 2, false, plain(&ReplyLine::delete_to_end), "ab", 2},
+      {"left", "abc", 2, false, plain(&ReplyLine::move_left), "abc", 1},
+      {"left at 0", "abc", 0, false, plain(&ReplyLine::move_left), "abc", 0},
+      {"right", "abc", 1, false, &ReplyLine::move_right, "abc", 2},
+      {"right at the end adds a blank", "abc", 3, false, &ReplyLine::move_right, "abc ", 4},
+      {"right at the end of a full reply is refused", full, 255, false, &ReplyLine::move_right, full, 255, false},
+      {"home", "abc", 2, false, plain(&ReplyLine::move_home), "abc", 0},
+      {"end", "abc", 1, false, plain(&ReplyLine::move_end), "abc", 3},
+      {"word left from the end", "12 ab,cd", 8, false, plain(&ReplyLine::word_left), "12 ab,cd", 6},
+      {"word left over separators", "12 ab,  ", 8, false, plain(&ReplyLine::word_left), "12 ab,  ", 3},
+      {"word left from inside a word", "12 abcd", 5, false, plain(&ReplyLine::word_left), "12 abcd", 3},
+      {"word left to 0", "  ab", 2, false, plain(&ReplyLine::word_left), "  ab", 0},
+      {"word right", "12 ab,cd", 0, false, plain(&ReplyLine::word_right), "12 ab,cd", 3},
+      {"word right from a separator", "12 ,,ab", 2, false, plain(&ReplyLine::word_right), "12 ,,ab", 5},
+      {"word right to the end", "12 ab", 3, false, plain(&ReplyLine::word_right), "12 ab", 5},
   };
   for (const VerbCase& c : cases) {
     ReplyLine reply{c.text, c.cursor, c.insert};

@@ -58,7 +58,7 @@ void Outputs::connect(Process& process) {
   // before the display is given back.
   process.hooks.before_display_given_back = [this](Process& p) {
     if (trace_) trace_->finish();
-    if (snapshot_path_ && p.machine.screen.mode == 12) {
+    if (snapshot_path_ && p.machine.screen.is_graphics()) {
       snapshot_error_ = write_snapshot_png(*snapshot_path_, p.machine.screen);
     }
   };

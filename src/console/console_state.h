@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "console/text_attribute.h"
 #include "numeric/text.h"
 #include "platform/screen_memory.h"
 
@@ -12,9 +13,6 @@ struct SoftKeyTable {
   static constexpr std::size_t MAX_LENGTH = 15;
   std::array<Text, 12> texts{};
 };
-
-// One byte: bit 7 blink, bits 6-4 background, bits 3-0 foreground.
-using TextAttribute = std::uint8_t;
 
 // The character side of the screen. One instance for the whole run.
 struct ConsoleState {
@@ -28,9 +26,9 @@ struct ConsoleState {
   int window_top = 1;
   int window_bottom = 24;
   bool key_labels_shown = false;
-  TextAttribute text_attribute = 0x07;
-  TextAttribute fill_attribute = 0x07;
-  TextAttribute label_attribute = 0x70;
+  TextAttribute text_attribute = TextAttribute::of(7, 0);
+  TextAttribute fill_attribute = TextAttribute::of(7, 0);
+  TextAttribute label_attribute = TextAttribute::of(0, 7);
   int foreground = 7;   // 0..31 as last given to set_color
   int background = 0;   // 0..15
   std::uint8_t graphics_text_color = 15;

@@ -1,45 +1,23 @@
 #pragma once
-#include <array>
-#include <cstdint>
-
-#include "platform/screen_memory.h"
+// The screen modes: text mode 0 and graphics mode 12, the display as the
+// run takes it over at start-up, and as the end gives it back.
 
 namespace vortanex {
 
 struct Runtime;
 
-struct ScreenModeRow {
-  int mode;
-  int text_columns;
-  int text_rows;
-  int pixel_width;   // 0: text mode
-  int pixel_height;
-  int text_foreground;
-  int text_background;
-  int drawing_color;  // -1: none
-};
+// Takes over the display as the presenter found it (start-up); records
+// what the end gives back. Nothing on the screen changes.
+void console_startup(Runtime& runtime);
 
-inline constexpr std::array<ScreenModeRow, 2> SCREEN_MODE_TABLE{{
-    {0, 80, 25, 0, 0, 7, 0, -1},
-    {12, 80, 30, 640, 480, 15, 0, 15},
-}};
-
-// The colours of mode 12 (and the text colours of mode 0), 8-bit values
-// from the 6-bit ones: value * 4 + value / 16.
 // Switches the screen mode: "Illegal function call" for a mode outside
-// 0..255, without a row, or 12 on a display that cannot show it.
+// 0..255, without a row of the mode table, or 12 on a display that cannot
+// show it. A switch clears the screen.
 void set_screen_mode(Runtime& runtime, int mode);
 
-// The row of a mode, or none.
-const ScreenModeRow* find_screen_mode(int mode);
-// The mode-switch steps without the checks: the mode's colours, a cleared
-// screen with the given text grid, the window rows 1..rows-1, the cursor at
-// row 1, column 1, the graphics state reset, the palette loaded, the key
-// labels drawn again when shown.
-void set_up_screen_mode(Runtime& runtime, const ScreenModeRow& row, int columns, int rows);
-// A new text grid in the current mode: the screen is blanked, the window
-// becomes rows 1..rows-1, the cursor goes to row 1, column 1, and the key
-// labels are drawn again when shown.
-void set_text_geometry(Runtime& runtime, int columns, int rows);
+// Gives the display back as start-up found it: the start-up mode and
+// geometry (set afresh, clearing the screen, when they differ), key labels
+// off, the start-up cursor shape and visibility.
+void restore_startup_display(Runtime& runtime);
 
 }  // namespace vortanex

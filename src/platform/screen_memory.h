@@ -44,7 +44,12 @@ enum class CursorShape : std::uint8_t { underline, lower_half };
 // it, as the original wrote video memory; presenters only read it. Every
 // write bumps `generation`, so a presenter can tell that something changed.
 struct ScreenMemory {
-  int mode = 0;  // 0: 80 x 25 colour text; 12: 640 x 480, 16 colours
+  // The display's two modes: 80 x 25 colour text, and 640 x 480 in 16
+  // colours with the text drawn into the pixels.
+  static constexpr int TEXT_MODE = 0;
+  static constexpr int GRAPHICS_MODE = 12;
+
+  int mode = TEXT_MODE;  // TEXT_MODE or GRAPHICS_MODE
   int columns = 80;
   int rows = 25;
   // Text mode: row-major, `columns` cells per row, rows 0..rows-1 used.
@@ -65,6 +70,8 @@ struct ScreenMemory {
   }
   std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * PIXEL_WIDTH + x)]; }
   std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * PIXEL_WIDTH + x)]; }
+  // The pixels are the picture; the cells keep a copy of the text drawn into them.
+  bool is_graphics() const { return mode == GRAPHICS_MODE; }
   void touch() { ++generation; }
 };
 

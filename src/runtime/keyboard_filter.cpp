@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "console/text_console.h"
+#include "console/teletype.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"
 #include "runtime/termination.h"

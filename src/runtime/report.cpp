@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/text_console.h"
+#include "console/teletype.h"
 #include "numeric/floating_point.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"

@@ -1,6 +1,7 @@
 #include "runtime/startup.h"
 
-#include "console/text_console.h"
+#include "console/teletype.h"
+#include "console/screen_modes.h"
 #include "runtime/break_checking.h"
 #include "numeric/floating_point.h"
 #include "runtime/message_table.h"

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "console/text_console.h"
+#include "console/teletype.h"
+#include "console/screen_modes.h"
 #include "runtime/break_checking.h"
 #include "numeric/floating_point.h"
 #include "runtime/message_table.h"
@@ -66,11 +67,6 @@ void note_report_row(Runtime& runtime) {
 }
 
 }  // namespace
-
-void direct_line_end(Runtime& runtime) {
-  direct_console_output(runtime, "\r\n");
-  follow_direct_line_end(runtime);
-}
 
 void terminate_program(Runtime& runtime, int exit_code) {
   RunState& run = runtime.run;

@@ -25,10 +25,6 @@ struct ProcessEnd {
 // Gives back what the run took over, in the fixed order, and ends.
 [[noreturn]] void terminate_program(Runtime& runtime, int exit_code);
 
-// A line end through direct console output; the console's cursor follows
-// it to column 1 of the next row.
-void direct_line_end(Runtime& runtime);
-
 // The numbered line that covers a failing statement, if any: among the
 // entries at or before it, the one with the greatest position (of equal
 // positions, the greatest line).

@@ -2,9 +2,10 @@
 
 #include <variant>
 
-#include "console/line_input.h"
+#include "console/line_input/line_input.h"
 #include "numeric/number_scan.h"
 #include "console/screen_modes.h"
+#include "console/teletype.h"
 #include "console/text_console.h"
 #include "console/text_helpers.h"
 #include "runtime/line_check.h"

@@ -139,7 +139,7 @@ TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& s
   const TerminalGeometry& g = settings.geometry;
   TerminalGrid grid(g.columns, g.rows);
   const int rows = usable_rows(g);
-  if (screen.mode == 12) {
+  if (screen.is_graphics()) {
     const int text_lines = std::min(PICTURE_TEXT_LINES, rows);
     const int picture_rows = rows - text_lines;
     if (settings.method == PictureMethod::symbols) {

@@ -173,7 +173,7 @@ class TerminalPresenter final : public Presenter {
     // dialogue does), it is read now. A normal end and an end by a signal
     // name no row: nothing is kept.
     std::string kept = report_;
-    if (kept.empty() && machine.report_row && machine.screen.mode == 0) {
+    if (kept.empty() && machine.report_row && !machine.screen.is_graphics()) {
       const std::vector<std::string> rows = text_screen_rows(machine.screen);
       if (*machine.report_row < static_cast<int>(rows.size())) kept = rows[static_cast<std::size_t>(*machine.report_row)];
     }
@@ -223,7 +223,7 @@ class TerminalPresenter final : public Presenter {
   void redraw_if_due(Machine& machine, Clock::time_point now) {
     // While the terminal is still taking the last frame, no new one.
     if (session_->busy()) return;
-    const RedrawPacer& pacer = machine.screen.mode == 12 ? picture_pacer_ : text_pacer_;
+    const RedrawPacer& pacer = machine.screen.is_graphics() ? picture_pacer_ : text_pacer_;
     if (now >= not_before_ && pacer.due(machine.screen.generation, now)) redraw(machine, now, false);
   }
 

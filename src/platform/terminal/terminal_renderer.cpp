@@ -43,7 +43,7 @@ std::string TerminalRenderer::clear_images() const {
 }
 
 std::string TerminalRenderer::frame(const ScreenMemory& screen) {
-  const bool graphics = screen.mode == 12;
+  const bool graphics = screen.is_graphics();
   shown_text_ = graphics ? reader_.read_rows(screen) : text_screen_rows(screen);
   const TerminalGrid grid = compose_screen(screen, settings_, shown_text_);
   std::string out = BEGIN_UPDATE;

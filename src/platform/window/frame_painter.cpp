@@ -87,7 +87,7 @@ void paint_pixels(const ScreenMemory& screen, FrameImage& image) {
 }  // namespace
 
 bool screen_blinks(const ScreenMemory& screen) {
-  if (screen.mode != 0) return false;
+  if (screen.is_graphics()) return false;
   if (screen.cursor_visible) return true;
   const TextGeometry g = text_geometry(screen);
   const auto end = screen.cells.begin() + g.columns * g.rows;
@@ -96,7 +96,7 @@ bool screen_blinks(const ScreenMemory& screen) {
 
 void paint_frame(const ScreenMemory& screen, BlinkPhase phase, FrameImage& image) {
   image.argb.resize(static_cast<std::size_t>(PICTURE_WIDTH * PICTURE_HEIGHT));
-  if (screen.mode == 0) {
+  if (!screen.is_graphics()) {
     std::fill(image.argb.begin(), image.argb.end(), argb_of(0, 0, 0));  // the bars
     paint_text(screen, phase, image);
   } else {

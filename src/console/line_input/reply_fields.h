@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/line_input/line_input.h"
 
 namespace vortanex {
 

@@ -1,7 +1,8 @@
-#include "console/reply_display.h"
+#include "console/line_input/reply_display.h"
 
 #include <algorithm>
 
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/runtime.h"
 

@@ -1,4 +1,4 @@
-#include "console/reply_fields.h"
+#include "console/line_input/reply_fields.h"
 
 #include <tuple>
 #include <utility>

@@ -1,8 +1,9 @@
 #include <optional>
 
-#include "console/line_editor.h"
-#include "console/line_input.h"
-#include "console/reply_fields.h"
+#include "console/line_input/line_editor.h"
+#include "console/line_input/line_input.h"
+#include "console/line_input/reply_fields.h"
+#include "console/text_cells.h"
 #include "console/text_console.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"

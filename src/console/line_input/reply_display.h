@@ -4,7 +4,7 @@
 // right margin; the origin moves up when the window scrolls.
 #include <cstddef>
 
-#include "console/reply_line.h"
+#include "console/line_input/reply_line.h"
 
 namespace vortanex {
 

@@ -26,8 +26,4 @@ using FieldValue = std::variant<Text, Real>;
 // Returns one value per field, only once the whole reply is accepted.
 std::vector<FieldValue> input_fields(Runtime& runtime, const InputRequest& request);
 
-// F1..F10 are 1..10, F11 is 30, F12 is 31; 15..26 are accepted and unused;
-// every other number is "Illegal function call".
-void define_soft_key(Runtime& runtime, int key_number, std::string_view text);
-
 }  // namespace vortanex

@@ -1,14 +1,13 @@
-// Direct console output: the path of reports, "*Break*" and the bell. When
-// standard output is the console it is a teletype onto the screen at the
-// cursor, as the BIOS teletype behaves: no text window, no colour change
-// (mode 0 keeps each cell's attribute; mode 12 draws in the graphics text
-// colour), the whole screen scrolls at its bottom, a character in the last
-// column wraps at once. The console's cursor follows the teletype. When
-// standard output is not the console the bytes go there, and the screen
-// does not change.
+// The teletype: direct console output, its line end and the bell. On the
+// console it behaves as the BIOS teletype does: no text window, no colour
+// change, the whole screen scrolls at its bottom, a character in the last
+// column wraps at once, and the console's cursor follows it. Otherwise the
+// bytes go to standard output and the screen does not change.
+#include "console/teletype.h"
+
 #include <algorithm>
 
-#include "console/text_console.h"
+#include "console/text_cells.h"
 #include "runtime/runtime.h"
 
 namespace vortanex {
@@ -30,9 +29,9 @@ void teletype_character(Runtime& runtime, std::uint8_t byte) {
     teletype_line_feed(runtime);
   }
   const ScreenMemory& screen = runtime.machine.screen;
-  const TextAttribute attribute = screen.mode == 12
+  const TextAttribute attribute = screen.is_graphics()
                                       ? current_text_attribute(runtime)
-                                      : screen.cell(console.row - 1, console.column - 1).attribute;
+                                      : TextAttribute(screen.cell(console.row - 1, console.column - 1).attribute);
   put_text_cell(runtime, console.row, console.column, byte, attribute);
   if (++console.column > console.width) {
     console.column = 1;
@@ -81,6 +80,11 @@ void direct_console_output(Runtime& runtime, std::string_view text) {
   for (const char c : text) teletype(runtime, static_cast<std::uint8_t>(c));
 }
 
+void direct_line_end(Runtime& runtime) {
+  direct_console_output(runtime, "\r\n");
+  follow_direct_line_end(runtime);
+}
+
 void follow_direct_line_end(Runtime& runtime) {
   // On the console the teletype has already moved the cursor.
   if (runtime.machine.streams.output_is_console) return;
@@ -93,5 +97,7 @@ void follow_direct_line_end(Runtime& runtime) {
   }
   sync_hardware_cursor(runtime);
 }
+
+void sound_bell(Runtime& runtime) { direct_console_output(runtime, std::uint8_t{7}); }
 
 }  // namespace vortanex

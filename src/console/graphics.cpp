@@ -1,11 +1,13 @@
-// The viewport and the world window of mode 12. The scale factors are
-// worked out in extended precision and stored as doubles, as the plotting
-// relies on exactly those values.
+// The drawing operations of mode 12 on GraphicsState: the viewport, the
+// world window and the point. The window's scale factors are worked out in
+// extended precision and stored as doubles, as the plotting relies on
+// exactly those values.
+#include "console/graphics.h"
+
 #include <algorithm>
 #include <utility>
 
-#include "console/graphics.h"
-#include "console/text_console.h"
+#include "console/text_cells.h"
 #include "runtime/runtime.h"
 
 namespace vortanex {
@@ -32,6 +34,18 @@ void compute_scale(GraphicsState& graphics) {
   graphics.sy = round_to_double(height / (ExtendedReal(graphics.y2) - ExtendedReal(graphics.y1)));
 }
 
+std::int16_t low_16_bits(std::int32_t value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
+}
+
+std::int16_t add_16(std::int16_t a, std::int16_t b) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(a) + static_cast<std::uint16_t>(b));
+}
+
+std::int16_t negate_16(std::int16_t value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(0u - static_cast<std::uint16_t>(value)));
+}
+
 }  // namespace
 
 void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -47,7 +61,7 @@ void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16
   graphics.span_y = PIXEL_HEIGHT - 1;
   const auto [top, bottom] = ordered_span(y1, y2, PIXEL_HEIGHT - 1);
   const auto [left, right] = ordered_span(x1, x2, PIXEL_WIDTH - 1);
-  if (runtime.machine.screen.mode != 12) illegal();
+  if (!runtime.machine.screen.is_graphics()) illegal();
   graphics.left = left;
   graphics.right = right;
   graphics.top = top;
@@ -63,7 +77,7 @@ void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
   begin_screen_operation(runtime);
   GraphicsState& graphics = runtime.graphics;
   graphics.window_active = false;
-  if (runtime.machine.screen.mode != 12) illegal();
+  if (!runtime.machine.screen.is_graphics()) illegal();
   double left = x1, right = x2, bottom = y1, top = y2;  // widening is exact
   if (left == right || bottom == top) illegal();
   if (left > right) std::swap(left, right);
@@ -74,6 +88,38 @@ void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
   graphics.y2 = top;
   graphics.window_active = true;
   compute_scale(graphics);
+}
+
+// The world point is mapped in extended precision, rounded to a 32-bit
+// integer, then only the low 16 bits remain: far points wrap around and may
+// land on the picture. Points outside the viewport are not drawn.
+void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
+  begin_screen_operation(runtime);
+  if (!runtime.machine.screen.is_graphics()) illegal();
+  GraphicsState& graphics = runtime.graphics;
+  const auto low_byte = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour));
+  graphics.drawing_color = low_byte > 15 ? std::uint8_t{15} : low_byte;
+
+  std::int16_t px;
+  std::int16_t py;
+  if (graphics.window_active) {
+    const ExtendedReal u = ExtendedReal(x) - ExtendedReal(graphics.x1);
+    const ExtendedReal v = ExtendedReal(y) - ExtendedReal(graphics.y2);
+    const ExtendedReal p = u * ExtendedReal(graphics.sx);
+    const ExtendedReal q = v * ExtendedReal(graphics.sy);
+    px = low_16_bits(real_to_integer32(p));
+    py = negate_16(low_16_bits(real_to_integer32(q)));
+  } else {
+    // Without a window the coordinates are pixels relative to the viewport.
+    px = low_16_bits(real_to_integer32(ExtendedReal(x)));
+    py = low_16_bits(real_to_integer32(ExtendedReal(y)));
+  }
+  px = add_16(px, graphics.origin_x);
+  py = add_16(py, graphics.origin_y);
+  if (px < graphics.left || px > graphics.right || py < graphics.top || py > graphics.bottom) return;
+  ScreenMemory& screen = runtime.machine.screen;
+  screen.pixel(px, py) = graphics.drawing_color;
+  screen.touch();
 }
 
 }  // namespace vortanex
