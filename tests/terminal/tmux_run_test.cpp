@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/tmux_session.h"
 
@@ -130,34 +131,77 @@ TEST_F(TmuxRun, CtrlCInAReplyBreaksToo) {
 
 struct SignalCase {
   const char* name;
+  const char* display;
   const char* signal;
   const char* status;  // what the shell reports
 };
 
-class TmuxSignal : public TmuxRun, public ::testing::WithParamInterface<SignalCase> {};
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class TmuxSignal : public TmuxRun, public ::testing::WithParamInterface<SignalCase> {
+ protected:
+  // The program started by a shell that writes down its process id and
+  // the pane's terminal first.
+  std::string signalled_command(const std::string& display, const std::string& shell_setup = "") const {
+    const std::string d = testing::shell_quote(dir_);
+    return "stty -a > " + d + "/before; tty > " + d + "/tty; sh -c '" + shell_setup + "echo $$ > " + dir_ +
+           "/pid; exec " + VORTANEX_BINARY + " --display " + display + "'; echo \"EXIT=$?\"; stty -a > " + d +
+           "/after; echo settled; exec sleep 120";
+  }
+  // The pane's terminal settings, read from outside.
+  std::string pane_settings() const {
+    std::string tty = read_file(dir_ + "/tty");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return testing::run_command("stty -a -F " + testing::shell_quote(tty) + " 2>&1");
+  }
+  // Waits until the program has switched the terminal's signal keys off
+  // (the headless display shows nothing to wait for).
+  bool wait_for_signal_keys_off() const {
+    for (int i = 0; i < 200; ++i) {
+      if (pane_settings().find("-isig") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
 
 // A crash and a termination request while a reply is typed: the terminal
-// is given back either way.
+// is given back either way, on every display that changed it (the
+// headless one switches the signal keys off while it runs).
 TEST_P(TmuxSignal, TerminalIsGivenBack) {
   const SignalCase& c = GetParam();
-  const std::string d = testing::shell_quote(dir_);
-  TmuxSession session("stty -a > " + d + "/before; sh -c 'echo $$ > " + dir_ + "/pid; exec " + VORTANEX_BINARY +
-                      " --display terminal'; echo \"EXIT=$?\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
+  const bool terminal = std::string(c.display) == "terminal";
+  TmuxSession session(signalled_command(c.display));
   ASSERT_TRUE(session.started());
-  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
-  session.send_text("0.5");
-  ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
+  if (terminal) {
+    ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+    session.send_text("0.5");
+    ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
+  } else {
+    ASSERT_TRUE(wait_for_signal_keys_off());
+    session.send_text("0.5");
+  }
   const std::string pid = read_file(dir_ + "/pid");
   ASSERT_FALSE(pid.empty());
   testing::run_command(std::string("kill -") + c.signal + " " + pid);
   ASSERT_TRUE(session.wait_for(std::string("EXIT=") + c.status));
   expect_terminal_restored(session);
-  EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos);
+  if (terminal) {
+    EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
-                         ::testing::Values(SignalCase{"Segfault", "SEGV", "139"}, SignalCase{"Abort", "ABRT", "134"},
-                                           SignalCase{"Terminate", "TERM", "143"}, SignalCase{"Hangup", "HUP", "129"}),
+                         ::testing::Values(SignalCase{"Segfault", "terminal", "SEGV", "139"},
+                                           SignalCase{"Abort", "terminal", "ABRT", "134"},
+                                           SignalCase{"Terminate", "terminal", "TERM", "143"},
+                                           SignalCase{"Hangup", "terminal", "HUP", "129"},
+                                           SignalCase{"HeadlessSegfault", "headless", "SEGV", "139"},
+                                           SignalCase{"HeadlessBusError", "headless", "BUS", "135"},
+                                           SignalCase{"HeadlessFloatingPoint", "headless", "FPE", "136"},
+                                           SignalCase{"HeadlessIllegal", "headless", "ILL", "132"},
+                                           SignalCase{"HeadlessAbort", "headless", "ABRT", "134"},
+                                           SignalCase{"HeadlessTerminate", "headless", "TERM", "143"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

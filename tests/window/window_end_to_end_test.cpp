@@ -1,6 +1,10 @@
 // The built program in its window on a private X server: typed at with
 // xdotool, looked at with xwd, closed as a window manager closes windows.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,6 +27,27 @@ using testing::WindowGeometry;
 using Rgb3 = std::array<std::uint8_t, 3>;
 constexpr Rgb3 BLUE{0, 0, 170}, GREEN{0, 170, 0}, WHITE{255, 255, 255};
 
+// A pseudo-terminal for the program's standard input; the test keeps both
+// ends open, so its settings can be read after the program has ended.
+struct Pty {
+  int master = -1, slave = -1;
+  Pty() { openpty(&master, &slave, nullptr, nullptr, nullptr); }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  std::string path() const { return slave >= 0 ? ttyname(slave) : ""; }
+  bool signal_keys_on() const {
+    termios settings{};
+    return tcgetattr(slave, &settings) == 0 && (settings.c_lflag & ISIG) != 0;
+  }
+  // Waits until the program has switched the signal keys off.
+  bool wait_for_signal_keys_off() const {
+    for (int i = 0; i < 200 && signal_keys_on(); ++i) std::this_thread::sleep_for(50ms);
+    return !signal_keys_on();
+  }
+};
+
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,16 +67,18 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   // Starts the program in its window and waits for the window.
-  void start() {
+  void start(const std::vector<std::string>& options = {}, const std::string& stdin_path = "") {
+    std::vector<std::string> argv{VORTANEX_BINARY, "--display", "window"};
+    argv.insert(argv.end(), options.begin(), options.end());
     program_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{VORTANEX_BINARY, "--display", "window"},
+        argv,
         std::map<std::string, std::string>{{"DISPLAY", desktop_->display()},
                                            {"SDL_VIDEODRIVER", ""},
                                            {"SDL_AUDIODRIVER", "dummy"},
                                            // A sanitizer build would count the OpenGL
                                            // driver's own allocations as leaks.
                                            {"ASAN_OPTIONS", "detect_leaks=0"}},
-        (dir_ / "stderr.txt").string(), dir_.string());
+        (dir_ / "stderr.txt").string(), dir_.string(), stdin_path);
     const auto found = desktop_->find_window("vortanex", 15s);
     ASSERT_TRUE(found) << "no window appeared; stderr: " << stderr_text();
     window_ = *found;
@@ -189,6 +216,22 @@ TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
   type("key F10");
   EXPECT_EQ(program_->wait_for_exit(15s), 0) << stderr_text();
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s));
+}
+
+// With standard input on a terminal the run switches its signal keys off
+// (break checking); a crash puts them back before the process dies.
+TEST_F(WindowEndToEnd, CrashGivesTheTerminalItsSignalKeysBack) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  ASSERT_TRUE(pty.signal_keys_on());
+  start({}, pty.path());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(pty.wait_for_signal_keys_off());
+  program_->send_signal(SIGSEGV);
+  const std::optional<int> status = program_->wait_for_end(10s);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status;
+  EXPECT_TRUE(pty.signal_keys_on());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_session.h"
 
+#include "platform/crash_restore.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,44 +14,11 @@
 namespace vortanex {
 namespace {
 
-// What a crash handler needs to give the terminal back. Signal handlers
-// reach nothing but globals, so this one record is global: filled while
-// no handler is installed, then only read (async-signal-safe calls only).
-struct CrashRestore {
-  int fd = -1;
-  termios saved{};
-  char sequence[512] = {};
-  std::size_t length = 0;
-};
-CrashRestore crash_restore;              // NOLINT: needed by signal handlers
-std::atomic<bool> crash_restore_armed{false};  // NOLINT
-std::atomic<bool> resize_pending{false};       // NOLINT: set by SIGWINCH
-
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-extern "C" void restore_and_reraise(int signal_number) {
-  if (crash_restore_armed.exchange(false)) {
-    const CrashRestore& r = crash_restore;
-    std::size_t done = 0;
-    while (done < r.length) {
-      const ssize_t n = ::write(r.fd, r.sequence + done, r.length - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::tcsetattr(r.fd, TCSANOW, &r.saved);
-  }
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
+std::atomic<bool> resize_pending{false};  // NOLINT: set by SIGWINCH
 
 extern "C" void note_resize(int) { resize_pending.store(true); }
 
-void install_handlers() {
-  struct sigaction action {};
-  action.sa_handler = restore_and_reraise;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int s : CRASH_SIGNALS) ::sigaction(s, &action, nullptr);
+void install_resize_handler() {
   struct sigaction winch {};
   winch.sa_handler = note_resize;
   sigemptyset(&winch.sa_mask);
@@ -57,10 +26,7 @@ void install_handlers() {
   ::sigaction(SIGWINCH, &winch, nullptr);
 }
 
-void remove_handlers() {
-  for (int s : CRASH_SIGNALS) ::signal(s, SIG_DFL);
-  ::signal(SIGWINCH, SIG_DFL);
-}
+void remove_resize_handler() { ::signal(SIGWINCH, SIG_DFL); }
 
 }  // namespace
 
@@ -107,20 +73,13 @@ bool TerminalSession::enter_raw_mode() {
 }
 
 void TerminalSession::arm_crash_restore() {
-  // Disarmed while the record changes, so a handler never reads it half
-  // written.
-  crash_restore_armed.store(false);
-  crash_restore.fd = fd_;
-  crash_restore.saved = saved_;
-  crash_restore.length = std::min(restore_.size(), sizeof crash_restore.sequence);
-  restore_.copy(crash_restore.sequence, crash_restore.length);
-  crash_restore_armed.store(raw_);
+  if (raw_) arm_terminal_restore(fd_, saved_, restore_);
 }
 
 void TerminalSession::take_over(std::string_view take_over_sequence, std::string restore) {
   restore_ = std::move(restore);
   arm_crash_restore();
-  install_handlers();
+  install_resize_handler();
   taken_ = true;
   write_all(take_over_sequence);
 }
@@ -134,8 +93,8 @@ void TerminalSession::take_over_more(std::string_view sequence, std::string_view
 void TerminalSession::give_back(std::string_view epilogue) {
   if (fd_ < 0) return;
   if (taken_) {
-    crash_restore_armed.store(false);
-    remove_handlers();
+    disarm_terminal_restore();
+    remove_resize_handler();
     write_all(restore_);
     write_all(epilogue);
     taken_ = false;

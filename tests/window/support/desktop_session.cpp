@@ -154,7 +154,8 @@ bool DesktopSession::request_close(const std::string& window) const {
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
-                           const std::string& stderr_path, const std::string& directory) {
+                           const std::string& stderr_path, const std::string& directory,
+                           const std::string& stdin_path) {
   pid_ = fork();
   if (pid_ != 0) return;
   const int null_fd = open("/dev/null", O_RDWR);
@@ -163,6 +164,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
   dup2(null_fd, STDOUT_FILENO);
   dup2(err_fd >= 0 ? err_fd : null_fd, STDERR_FILENO);
   setsid();  // no controlling terminal
+  if (!stdin_path.empty()) {
+    const int terminal = open(stdin_path.c_str(), O_RDWR | O_NOCTTY);
+    if (terminal < 0) _exit(125);
+    dup2(terminal, STDIN_FILENO);
+  }
   if (chdir(directory.c_str()) != 0) _exit(126);
   for (const auto& [name, value] : environment) {
     if (value.empty()) {
@@ -188,10 +194,20 @@ bool ChildProcess::running() {
   return !reaped_;
 }
 
-std::optional<int> ChildProcess::wait_for_exit(std::chrono::seconds patience) {
+std::optional<int> ChildProcess::wait_for_end(std::chrono::seconds patience) {
   if (!reaped_ && pid_ > 0) reaped_ = reap(pid_, patience, status_).has_value();
-  if (!reaped_ || !WIFEXITED(status_)) return std::nullopt;
-  return WEXITSTATUS(status_);
+  if (!reaped_) return std::nullopt;
+  return status_;
+}
+
+std::optional<int> ChildProcess::wait_for_exit(std::chrono::seconds patience) {
+  const std::optional<int> status = wait_for_end(patience);
+  if (!status || !WIFEXITED(*status)) return std::nullopt;
+  return WEXITSTATUS(*status);
+}
+
+void ChildProcess::send_signal(int signal_number) const {
+  if (pid_ > 0 && !reaped_) kill(pid_, signal_number);
 }
 
 }  // namespace vortanex::testing

@@ -54,11 +54,12 @@ class DesktopSession {
 };
 
 // A child process with its own environment additions, standard input and
-// output on /dev/null and standard error into a file.
+// output on /dev/null (or standard input on a given terminal) and standard
+// error into a file.
 class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
-               const std::string& stderr_path, const std::string& directory);
+               const std::string& stderr_path, const std::string& directory, const std::string& stdin_path = "");
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -66,7 +67,10 @@ class ChildProcess {
   // The exit code once it has exited within `patience`; nullopt if it has
   // not (or was ended by a signal).
   std::optional<int> wait_for_exit(std::chrono::seconds patience);
+  // The wait status once it has ended in any way within `patience`.
+  std::optional<int> wait_for_end(std::chrono::seconds patience);
   bool running();
+  void send_signal(int signal_number) const;
 
  private:
   pid_t pid_ = -1;
