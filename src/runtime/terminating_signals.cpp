@@ -4,28 +4,21 @@
 
 #include <atomic>
 
+#include "platform/end_request.h"
 #include "runtime/runtime.h"
 #include "runtime/termination.h"
 
 namespace vortanex {
 namespace {
 
-// A signal handler receives no argument, so the one machine that owns the
-// signals is reached through this pointer. It is the only mutable state of
-// the kind in the program, set and cleared together with the handlers.
-std::atomic<std::atomic<int>*> signal_target{nullptr};
-
-extern "C" void record_terminating_signal(int signal_number) {
-  std::atomic<int>* target = signal_target.load(std::memory_order_acquire);
-  if (target != nullptr) target->store(signal_number, std::memory_order_release);
-}
+extern "C" void record_terminating_signal(int signal_number) { record_end_request(signal_number); }
 
 }  // namespace
 
 void take_over_terminating_signals(Runtime& runtime) {
   SavedSignalHandlers& saved = runtime.run.signal_handlers;
   if (saved.taken) return;
-  signal_target.store(&runtime.machine.pending_signal, std::memory_order_release);
+  watch_end_request(runtime.machine.pending_signal);
   for (std::size_t i = 0; i < TERMINATING_SIGNALS.size(); ++i) {
     struct sigaction previous {};
     sigaction(TERMINATING_SIGNALS[i], nullptr, &previous);
@@ -52,13 +45,14 @@ void give_back_terminating_signals(Runtime& runtime) {
     if (saved.installed[i]) sigaction(TERMINATING_SIGNALS[i], &saved.previous[i], nullptr);
     saved.installed[i] = false;
   }
-  std::atomic<int>* expected = &runtime.machine.pending_signal;
-  signal_target.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
   saved.taken = false;
 }
 
 void release_terminating_signals(Runtime& runtime) {
   SavedSignalHandlers& saved = runtime.run.signal_handlers;
+  // Until now the display's give-back could still see the request (and
+  // wait no longer than its patience for a terminal that takes no bytes).
+  stop_watching_end_request(runtime.machine.pending_signal);
   if (!saved.held) return;
   saved.held = false;
   pthread_sigmask(SIG_SETMASK, &saved.mask_before_hold, nullptr);

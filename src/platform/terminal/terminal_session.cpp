@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_session.h"
 
 #include "platform/crash_restore.h"
+#include "platform/end_request.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -90,29 +91,29 @@ void TerminalSession::take_over_more(std::string_view sequence, std::string_view
   write_all(sequence);
 }
 
-void TerminalSession::give_back(std::string_view epilogue) {
-  if (fd_ < 0) return;
-  if (taken_) {
-    disarm_terminal_restore();
-    remove_resize_handler();
-    write_all(restore_);
-    write_all(epilogue);
-    taken_ = false;
-  }
-  if (raw_) {
-    if (saved_flags_ >= 0) ::fcntl(fd_, F_SETFL, saved_flags_);
-    ::tcdrain(fd_);
-    // Keys typed but never read must not reach the shell.
-    ::tcsetattr(fd_, TCSAFLUSH, &saved_);
-    raw_ = false;
-  }
-}
+using Clock = std::chrono::steady_clock;
+
+struct WriteWait {
+  bool wait = false;  // false: only what the terminal takes now
+  bool until_end_request = false;
+  Clock::time_point give_up_at = Clock::time_point::max();
+};
 
 namespace {
 
-// Writes what the terminal takes; with `wait`, all of it. Returns how much
-// was written.
-std::size_t write_bytes(int fd, std::string_view bytes, bool wait) {
+// How often a wait for the terminal looks at the end request.
+constexpr int LOOK_INTERVAL_MS = 100;
+// How long the give-back waits for a terminal that takes no bytes once an
+// end is requested (a terminal that stopped reading gets its settings
+// back all the same).
+constexpr std::chrono::milliseconds GIVE_BACK_PATIENCE{1000};
+
+constexpr WriteWait NO_WAIT{};
+constexpr WriteWait UNTIL_END_REQUEST{true, true};
+
+// Writes what the terminal takes, waiting as `wait` says. Returns how much
+// was written (all of it when the terminal is gone: nothing more to show).
+std::size_t write_bytes(int fd, std::string_view bytes, const WriteWait& wait) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -120,27 +121,65 @@ std::size_t write_bytes(int fd, std::string_view bytes, bool wait) {
       done += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      if (!wait) break;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      if (wait.until_end_request && end_requested() != 0) break;
+      if (errno == EINTR) continue;
+      if (!wait.wait || Clock::now() >= wait.give_up_at) break;
       pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 100);
+      ::poll(&p, 1, LOOK_INTERVAL_MS);
       continue;
     }
-    return bytes.size();  // the terminal is gone: nothing more to show
+    return bytes.size();
   }
   return done;
 }
 
 }  // namespace
 
+void TerminalSession::give_back(std::string_view epilogue) {
+  if (fd_ < 0) return;
+  bool complete = true;
+  if (taken_) {
+    disarm_terminal_restore();
+    remove_resize_handler();
+    WriteWait patience{true, false};
+    if (end_requested() != 0) patience.give_up_at = Clock::now() + GIVE_BACK_PATIENCE;
+    complete = write_out(restore_, patience) && write_out(epilogue, patience);
+    queued_.clear();
+    taken_ = false;
+  }
+  if (raw_) {
+    if (saved_flags_ >= 0) ::fcntl(fd_, F_SETFL, saved_flags_);
+    if (complete) {
+      ::tcdrain(fd_);
+    } else {
+      ::tcflush(fd_, TCOFLUSH);  // never taken: waiting for it would never end
+    }
+    // Keys typed but never read must not reach the shell.
+    ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    raw_ = false;
+  }
+}
+
+bool TerminalSession::write_out(std::string_view bytes, const WriteWait& wait) {
+  // What is queued goes first; what is not written stays queued, so that
+  // the terminal never gets half an escape sequence followed by another.
+  if (!queued_.empty()) {
+    queued_.erase(0, write_bytes(fd_, queued_, wait));
+    if (!queued_.empty()) {
+      queued_.append(bytes);
+      return false;
+    }
+  }
+  const std::size_t done = write_bytes(fd_, bytes, wait);
+  if (done == bytes.size()) return true;
+  queued_.append(bytes.substr(done));
+  return false;
+}
+
 void TerminalSession::write_all(std::string_view bytes) {
   if (fd_ < 0) return;
-  if (!queued_.empty()) {
-    write_bytes(fd_, queued_, true);
-    queued_.clear();
-  }
-  write_bytes(fd_, bytes, true);
+  write_out(bytes, UNTIL_END_REQUEST);
 }
 
 void TerminalSession::send(std::string_view bytes) {
@@ -151,7 +190,7 @@ void TerminalSession::send(std::string_view bytes) {
 
 bool TerminalSession::busy() {
   if (queued_.empty()) return false;
-  queued_.erase(0, write_bytes(fd_, queued_, false));
+  queued_.erase(0, write_bytes(fd_, queued_, NO_WAIT));
   return !queued_.empty();
 }
 

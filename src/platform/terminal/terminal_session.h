@@ -12,6 +12,9 @@
 
 namespace vortanex {
 
+// How long a write waits for a terminal that takes no more bytes.
+struct WriteWait;
+
 // Whether /dev/tty can be opened and is a terminal.
 bool controlling_terminal_usable();
 
@@ -36,11 +39,15 @@ class TerminalSession {
   void take_over_more(std::string_view sequence, std::string_view restore_first);
   // Undoes everything, once; the terminal is then as it was found.
   // `epilogue` is written on the main screen just before the settings are
-  // put back (so its line ends are exactly the bytes given).
+  // put back (so its line ends are exactly the bytes given). When an end
+  // is requested, a terminal that takes no bytes is waited for a second at
+  // most; its settings are put back all the same.
   void give_back(std::string_view epilogue = {});
   bool taken_over() const { return taken_; }
 
-  // Writes everything: what is still queued, then `bytes` (blocking).
+  // Writes everything: what is still queued, then `bytes`, waiting for
+  // the terminal; it stops waiting when an end is requested (see
+  // platform/end_request.h), and what is left stays queued.
   void write_all(std::string_view bytes);
   // Queues bytes and writes as much as the terminal takes now, without
   // waiting: a slow terminal must not hold the running program up.
@@ -56,6 +63,8 @@ class TerminalSession {
 
  private:
   void arm_crash_restore();
+  // What is queued, then `bytes`; true when all of it was written.
+  bool write_out(std::string_view bytes, const WriteWait& wait);
 
   int fd_ = -1;
   bool owns_fd_ = false;
