@@ -67,6 +67,10 @@ void end_run_on_pending_signal(Runtime& runtime) {
 }
 
 void reraise_terminating_signal(int signal_number) {
+  // Ignored where the process started (SIGHUP under nohup, a hang-up of
+  // the display that ended the run all the same): the exit status says it.
+  struct sigaction found {};
+  if (sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);

@@ -40,7 +40,9 @@ void release_terminating_signals(Runtime& runtime);
 void end_run_on_pending_signal(Runtime& runtime);
 
 // After everything is given back: dies of the signal by its default
-// disposition. Returns only if the signal does not end the process.
+// disposition. Returns when the signal was ignored at start-up (the run
+// ended for it all the same: a display that hung up), or does not end
+// the process.
 void reraise_terminating_signal(int signal_number);
 
 }  // namespace vortanex

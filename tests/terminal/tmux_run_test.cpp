@@ -14,6 +14,7 @@
 namespace vortanex {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::TmuxSession;
 
 std::string read_file(const std::string& path) {
@@ -202,6 +203,50 @@ INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
                                            SignalCase{"HeadlessIllegal", "headless", "ILL", "132"},
                                            SignalCase{"HeadlessAbort", "headless", "ABRT", "134"},
                                            SignalCase{"HeadlessTerminate", "headless", "TERM", "143"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct HangUpCase {
+  const char* name;
+  const char* display;
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* out) { *out << c.name; }
+
+class TmuxHangUp : public TmuxRun, public ::testing::WithParamInterface<HangUpCase> {
+ protected:
+  void TearDown() override {
+    // A program that did not end is ended here, by its id.
+    const std::string pid = read_file(dir_ + "/pid");
+    if (!pid.empty()) testing::run_command("kill -KILL " + pid + " 2>/dev/null");
+    TmuxRun::TearDown();
+  }
+};
+
+// SIGHUP ignored (as under nohup), then the terminal goes away: the hang-up
+// still ends the run (it used to spin on the dead terminal for ever, or
+// wait for keys that could never come), with the status a SIGHUP gives.
+TEST_P(TmuxHangUp, EndsTheRunWhenSighupIsIgnored) {
+  const HangUpCase& c = GetParam();
+  // The shell in the middle ignores SIGHUP too, so that it outlives the
+  // pane and writes down the program's status.
+  const std::string program = "echo \\$\\$ > " + dir_ + "/pid; exec " + VORTANEX_BINARY + " --display " + c.display;
+  const std::string middle = "trap \"\" HUP; sh -c \"" + program + "\"; echo $? > " + dir_ + "/status";
+  TmuxSession session("sh -c " + testing::shell_quote(middle) + "; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  for (int i = 0; i < 200 && read_file(dir_ + "/pid").empty(); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_FALSE(read_file(dir_ + "/pid").empty());
+  std::this_thread::sleep_for(500ms);  // at the first prompt
+  session.kill_server();
+  std::string status;
+  for (int i = 0; i < 200 && status.empty(); ++i) {
+    std::this_thread::sleep_for(50ms);
+    status = read_file(dir_ + "/status");
+  }
+  EXPECT_EQ(status, "129\n") << "the program did not end on the hang-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, TmuxHangUp,
+                         ::testing::Values(HangUpCase{"Terminal", "terminal"}, HangUpCase{"Headless", "headless"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -140,6 +140,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   void take_keys(Machine& machine, const std::string& bytes, Clock::time_point now) {
+    if (session_->hung_up()) machine.end_as_hang_up();
     if (!bytes.empty()) {
       decoder_.push(bytes);
       last_byte_ = now;
@@ -211,7 +212,7 @@ ProbeAnswers probe(TerminalSession& session) {
     if (left <= milliseconds{0}) break;
     bytes += session.read_available(left);
     answers = parse_probe_answers(bytes);
-    if (answers.complete) break;
+    if (answers.complete || session.hung_up()) break;
   }
   return parse_probe_answers(bytes);
 }

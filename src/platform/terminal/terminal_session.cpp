@@ -194,15 +194,26 @@ bool TerminalSession::busy() {
   return !queued_.empty();
 }
 
-std::string TerminalSession::read_available(std::chrono::milliseconds timeout) const {
+std::string TerminalSession::read_available(std::chrono::milliseconds timeout) {
   std::string bytes;
-  if (fd_ < 0) return bytes;
+  if (fd_ < 0 || hung_up_) return bytes;
   pollfd p{fd_, POLLIN, 0};
   int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
-  while (ready > 0 && (p.revents & POLLIN) != 0) {
+  while (ready > 0) {
+    if ((p.revents & POLLIN) == 0) {
+      // POLLHUP, POLLERR or POLLNVAL with nothing left to read.
+      hung_up_ = true;
+      break;
+    }
     char buffer[4096];
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n <= 0) break;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
+    if (n <= 0) {
+      // Readable, yet nothing to read: the end of the file, which a
+      // terminal has only once it is hung up (or an error such as EIO).
+      hung_up_ = true;
+      break;
+    }
     bytes.append(buffer, static_cast<std::size_t>(n));
     p.revents = 0;
     ready = ::poll(&p, 1, 0);

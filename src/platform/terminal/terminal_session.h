@@ -55,7 +55,10 @@ class TerminalSession {
   // Writes more of the queue, without waiting; true while some is left.
   bool busy();
   // Reads what has arrived, waiting at most `timeout` for the first byte.
-  std::string read_available(std::chrono::milliseconds timeout) const;
+  std::string read_available(std::chrono::milliseconds timeout);
+  // A read found the terminal hung up (or at its end): nothing more will
+  // be read.
+  bool hung_up() const { return hung_up_; }
 
   TerminalGeometry geometry() const;
   // A resize arrived since the last call.
@@ -70,6 +73,7 @@ class TerminalSession {
   bool owns_fd_ = false;
   bool raw_ = false;
   bool taken_ = false;
+  bool hung_up_ = false;
   termios saved_{};
   int saved_flags_ = -1;  // the descriptor's flags before O_NONBLOCK
   std::string restore_;

@@ -44,7 +44,9 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
   started_ = tmux("-f /dev/null " + start).find("started") != std::string::npos;
 }
 
-TmuxSession::~TmuxSession() { tmux("kill-server"); }
+TmuxSession::~TmuxSession() { kill_server(); }
+
+void TmuxSession::kill_server() { tmux("kill-server"); }
 
 std::string TmuxSession::tmux(const std::string& arguments) const {
   return run_command("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
