@@ -36,8 +36,12 @@ void HeadlessPresenter::take_keys(Machine& machine, int timeout_ms) {
     unsigned char bytes[64];
     const ssize_t got = ::read(key_fd_, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (got < 0 || (got == 0 && (watch.revents & POLLHUP) != 0)) {
+    if (got <= 0 && (watch.revents & POLLHUP) != 0) {
       hang_up(machine);
+      return;
+    }
+    if (got < 0) {
+      key_fd_ = -1;  // unreadable (in the background, say): no more keys
       return;
     }
     if (got == 0) return;  // Ctrl+D on a cooked terminal: no key

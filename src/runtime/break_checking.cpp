@@ -41,4 +41,9 @@ void give_back_break_checking(Runtime& runtime) {
   saved.taken = false;
 }
 
+void renew_break_checking(Runtime& runtime) {
+  const SavedBreakChecking& saved = runtime.run.break_checking;
+  if (saved.taken) set_signal_generation(saved.terminal_fd, false);
+}
+
 }  // namespace vortanex

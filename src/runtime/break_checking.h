@@ -20,5 +20,8 @@ struct SavedBreakChecking {
 
 void take_over_break_checking(Runtime& runtime);
 void give_back_break_checking(Runtime& runtime);
+// After a stop that the run could not see coming: switches the signal keys
+// off again where the run holds them (the shell may have put them on).
+void renew_break_checking(Runtime& runtime);
 
 }  // namespace vortanex

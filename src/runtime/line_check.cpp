@@ -16,13 +16,13 @@ void service_machine(Runtime& runtime) {
   Machine& machine = runtime.machine;
   machine.lines_until_service = Machine::LINES_PER_SERVICE;
   machine.presenter->service(machine);
-  end_run_on_pending_signal(runtime);
+  act_on_pending_signals(runtime);
 }
 
 std::optional<KeyEvent> poll_key(Runtime& runtime) {
   Machine& machine = runtime.machine;
   machine.presenter->service(machine);
-  end_run_on_pending_signal(runtime);
+  act_on_pending_signals(runtime);
   poll_special_keys(runtime);
   return machine.keyboard.poll();
 }
@@ -32,7 +32,7 @@ KeyEvent wait_for_key(Runtime& runtime) {
   for (;;) {
     if (std::optional<KeyEvent> key = machine.keyboard.poll()) return *key;
     poll_special_keys(runtime);
-    end_run_on_pending_signal(runtime);
+    act_on_pending_signals(runtime);
     machine.presenter->wait_for_input(machine, KEY_WAIT_INTERVAL);
   }
 }

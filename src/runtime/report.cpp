@@ -61,7 +61,7 @@ std::optional<int> find_line_number(CodePosition failing_statement,
 void report_runtime_error(Runtime& runtime, const RuntimeError& error) {
   // A terminating signal that came first ends the run as it would have at
   // the next line start; a write given up for it is no device failure.
-  end_run_on_pending_signal(runtime);
+  act_on_pending_signals(runtime);
   const MessageNumber number = error.number;
   runtime.run.current_message = number;
   reset_floating_point(runtime.numeric);

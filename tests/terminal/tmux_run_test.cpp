@@ -139,8 +139,18 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
-class TmuxSignal : public TmuxRun, public ::testing::WithParamInterface<SignalCase> {
+class TmuxSignal : public TmuxRun {
  protected:
+  void TearDown() override {
+    // A program that did not end is ended here, by its id.
+    if (const std::string pid = program_id(); !pid.empty()) testing::run_command("kill -KILL " + pid + " 2>/dev/null");
+    TmuxRun::TearDown();
+  }
+  std::string program_id() const {
+    std::string pid = read_file(dir_ + "/pid");
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    return pid;
+  }
   // The program started by a shell that writes down its process id and
   // the pane's terminal first.
   std::string signalled_command(const std::string& display, const std::string& shell_setup = "") const {
@@ -169,7 +179,9 @@ class TmuxSignal : public TmuxRun, public ::testing::WithParamInterface<SignalCa
 // A crash and a termination request while a reply is typed: the terminal
 // is given back either way, on every display that changed it (the
 // headless one switches the signal keys off while it runs).
-TEST_P(TmuxSignal, TerminalIsGivenBack) {
+class TmuxCrash : public TmuxSignal, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TmuxCrash, TerminalIsGivenBack) {
   const SignalCase& c = GetParam();
   const bool terminal = std::string(c.display) == "terminal";
   TmuxSession session(signalled_command(c.display));
@@ -182,7 +194,7 @@ TEST_P(TmuxSignal, TerminalIsGivenBack) {
     ASSERT_TRUE(wait_for_signal_keys_off());
     session.send_text("0.5");
   }
-  const std::string pid = read_file(dir_ + "/pid");
+  const std::string pid = program_id();
   ASSERT_FALSE(pid.empty());
   testing::run_command(std::string("kill -") + c.signal + " " + pid);
   ASSERT_TRUE(session.wait_for(std::string("EXIT=") + c.status));
@@ -192,7 +204,7 @@ TEST_P(TmuxSignal, TerminalIsGivenBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
+INSTANTIATE_TEST_SUITE_P(Signals, TmuxCrash,
                          ::testing::Values(SignalCase{"Segfault", "terminal", "SEGV", "139"},
                                            SignalCase{"Abort", "terminal", "ABRT", "134"},
                                            SignalCase{"Terminate", "terminal", "TERM", "143"},
@@ -205,6 +217,114 @@ INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
                                            SignalCase{"HeadlessTerminate", "headless", "TERM", "143"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whether `stty -a` shows the signal keys on.
+bool signal_keys_on(const std::string& settings) {
+  for (std::size_t at = settings.find("isig"); at != std::string::npos; at = settings.find("isig", at + 1)) {
+    if (at == 0 || settings[at - 1] != '-') return true;
+  }
+  return false;
+}
+
+// Job control: the program is a job of an interactive shell, stopped and
+// brought back with `fg`. While it is stopped the shell has the main
+// screen; once continued the program has the terminal again, shows its
+// whole screen, and Enter still finishes a reply.
+class TmuxJobControl : public TmuxSignal {
+ protected:
+  // A shell with job control in the pane; the program started as its job.
+  std::unique_ptr<TmuxSession> start_job(const std::string& display) const {
+    auto session = std::make_unique<TmuxSession>("env PS1='READY>' bash --norc --noprofile -i");
+    if (!session->started() || !session->wait_for("READY>")) return nullptr;
+    const std::string d = testing::shell_quote(dir_);
+    run(*session, "stty -a > " + d + "/before; tty > " + d + "/tty");
+    run(*session, "sh -c 'echo $$ > " + dir_ + "/pid; exec " + VORTANEX_BINARY + " --display " + display + "'");
+    return session;
+  }
+  // Brings the job back; its status follows once it ends.
+  static void foreground(TmuxSession& session) { run(session, "fg; echo \"EXIT=$?\""); }
+  static void run(TmuxSession& session, const std::string& command) {
+    session.send_text(command);
+    session.send_keys({"Enter"});
+  }
+  void signal(const std::string& name) const { testing::run_command("kill -" + name + " " + program_id()); }
+  bool stopped() const {
+    const std::string stat = read_file("/proc/" + program_id() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+  }
+  void at_the_first_reply(TmuxSession& session) const {
+    ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+    session.send_text("0.5");
+    ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
+  }
+  // Stopped: the shell's prompt is on the main screen, where the command
+  // that started the program still stands.
+  void expect_the_shell_has_the_terminal(const TmuxSession& session) const {
+    ASSERT_TRUE(session.wait_for("Stopped"));
+    EXPECT_TRUE(stopped());
+    EXPECT_NE(session.capture_text().find("tty > "), std::string::npos) << session.capture_text();
+    EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos) << session.capture_text();
+  }
+  // Back in the foreground: the whole screen again, the reply finished
+  // with Enter, the next one broken; then the terminal is as it was.
+  void expect_the_program_has_it_again(TmuxSession& session) const {
+    ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
+    EXPECT_EQ(session.capture()[0], "The Z Axis is Disabled!!!");
+    EXPECT_NE(pane_settings().find("-icanon"), std::string::npos);
+    session.send_keys({"Enter"});
+    ASSERT_TRUE(session.wait_for("LENGTH OF RUN IN EARTH YEARS ?"));
+    session.send_keys({"C-c"});
+    ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+    session.send_text("x");
+    ASSERT_TRUE(session.wait_for("EXIT=0"));
+    run(session, "stty -a > " + testing::shell_quote(dir_) + "/after; echo settled");
+    expect_terminal_restored(session);
+  }
+};
+
+TEST_F(TmuxJobControl, StopGivesTheTerminalBackAndContinueTakesItOverAgain) {
+  const auto session = start_job("terminal");
+  ASSERT_TRUE(session);
+  at_the_first_reply(*session);
+  ASSERT_FALSE(HasFatalFailure());
+  signal("TSTP");
+  expect_the_shell_has_the_terminal(*session);
+  ASSERT_FALSE(HasFatalFailure());
+  foreground(*session);
+  expect_the_program_has_it_again(*session);
+}
+
+// SIGSTOP cannot be seen coming: the program learns of it when it is
+// continued, and takes the terminal over again from the shell.
+TEST_F(TmuxJobControl, ContinueAfterAnUnseenStopTakesTheTerminalOverAgain) {
+  const auto session = start_job("terminal");
+  ASSERT_TRUE(session);
+  at_the_first_reply(*session);
+  ASSERT_FALSE(HasFatalFailure());
+  signal("STOP");
+  ASSERT_TRUE(session->wait_for("Stopped"));
+  foreground(*session);
+  expect_the_program_has_it_again(*session);
+}
+
+// The headless display holds only the signal keys of its terminal: they
+// are given back for the stop, and switched off again once it goes on.
+TEST_F(TmuxJobControl, HeadlessTakesTheSignalKeysAgainAfterTheStop) {
+  const auto session = start_job("headless");
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(wait_for_signal_keys_off());
+  signal("TSTP");
+  ASSERT_TRUE(session->wait_for("Stopped"));
+  EXPECT_TRUE(stopped());
+  EXPECT_TRUE(signal_keys_on(pane_settings())) << pane_settings();
+  foreground(*session);
+  EXPECT_TRUE(wait_for_signal_keys_off());
+  signal("TERM");
+  ASSERT_TRUE(session->wait_for("EXIT=143"));
+  run(*session, "stty -a > " + testing::shell_quote(dir_) + "/after; echo settled");
+  expect_terminal_restored(*session);
+}
+
 struct HangUpCase {
   const char* name;
   const char* display;
@@ -212,15 +332,7 @@ struct HangUpCase {
 
 void PrintTo(const HangUpCase& c, std::ostream* out) { *out << c.name; }
 
-class TmuxHangUp : public TmuxRun, public ::testing::WithParamInterface<HangUpCase> {
- protected:
-  void TearDown() override {
-    // A program that did not end is ended here, by its id.
-    const std::string pid = read_file(dir_ + "/pid");
-    if (!pid.empty()) testing::run_command("kill -KILL " + pid + " 2>/dev/null");
-    TmuxRun::TearDown();
-  }
-};
+class TmuxHangUp : public TmuxSignal, public ::testing::WithParamInterface<HangUpCase> {};
 
 // SIGHUP ignored (as under nohup), then the terminal goes away: the hang-up
 // still ends the run (it used to spin on the dead terminal for ever, or

@@ -99,6 +99,17 @@ class TerminalPresenter final : public Presenter {
 
   void bell(Machine&) override { session_->write_all("\a"); }
 
+  void suspend(Machine&) override {
+    session_->write_all(renderer_.clear_images());
+    session_->suspend();
+  }
+
+  void resume(Machine&) override {
+    session_->resume();
+    // The shell drew on the terminal meanwhile, and may have resized it.
+    redraw_everything();
+  }
+
   void give_back(Machine& machine) override {
     if (!session_->taken_over()) return;
     session_->write_all(renderer_.clear_images());
@@ -154,7 +165,11 @@ class TerminalPresenter final : public Presenter {
   }
 
   void check_resize() {
-    if (!session_->take_resize()) return;
+    if (session_->take_resize()) redraw_everything();
+  }
+
+  // The terminal's size may have changed, and what it shows is unknown.
+  void redraw_everything() {
     TerminalGeometry geometry = session_->geometry();
     if (geometry.cell_width == 0) {
       geometry.cell_width = renderer_.settings().geometry.cell_width;

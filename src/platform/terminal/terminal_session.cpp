@@ -58,7 +58,14 @@ TerminalSession::~TerminalSession() {
 }
 
 bool TerminalSession::enter_raw_mode() {
-  if (fd_ < 0 || ::tcgetattr(fd_, &saved_) != 0) return false;
+  if (fd_ < 0 || ::tcgetattr(fd_, &saved_) != 0 || !apply_raw_mode()) return false;
+  raw_ = true;
+  saved_flags_ = ::fcntl(fd_, F_GETFL);
+  if (saved_flags_ >= 0) ::fcntl(fd_, F_SETFL, saved_flags_ | O_NONBLOCK);
+  return true;
+}
+
+bool TerminalSession::apply_raw_mode() {
   termios raw = saved_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -66,11 +73,7 @@ bool TerminalSession::enter_raw_mode() {
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0) return false;
-  raw_ = true;
-  saved_flags_ = ::fcntl(fd_, F_GETFL);
-  if (saved_flags_ >= 0) ::fcntl(fd_, F_SETFL, saved_flags_ | O_NONBLOCK);
-  return true;
+  return ::tcsetattr(fd_, TCSAFLUSH, &raw) == 0;
 }
 
 void TerminalSession::arm_crash_restore() {
@@ -78,6 +81,7 @@ void TerminalSession::arm_crash_restore() {
 }
 
 void TerminalSession::take_over(std::string_view take_over_sequence, std::string restore) {
+  take_over_ = take_over_sequence;
   restore_ = std::move(restore);
   arm_crash_restore();
   install_resize_handler();
@@ -86,6 +90,7 @@ void TerminalSession::take_over(std::string_view take_over_sequence, std::string
 }
 
 void TerminalSession::take_over_more(std::string_view sequence, std::string_view restore_first) {
+  take_over_ += sequence;
   restore_.insert(0, restore_first);
   arm_crash_restore();
   write_all(sequence);
@@ -144,21 +149,51 @@ void TerminalSession::give_back(std::string_view epilogue) {
     remove_resize_handler();
     WriteWait patience{true, false};
     if (end_requested() != 0) patience.give_up_at = Clock::now() + GIVE_BACK_PATIENCE;
-    complete = write_out(restore_, patience) && write_out(epilogue, patience);
+    complete = suspended_ || (write_out(restore_, patience) && write_out(epilogue, patience));
     queued_.clear();
     taken_ = false;
+    suspended_ = false;
   }
-  if (raw_) {
-    if (saved_flags_ >= 0) ::fcntl(fd_, F_SETFL, saved_flags_);
-    if (complete) {
-      ::tcdrain(fd_);
-    } else {
-      ::tcflush(fd_, TCOFLUSH);  // never taken: waiting for it would never end
-    }
-    // Keys typed but never read must not reach the shell.
-    ::tcsetattr(fd_, TCSAFLUSH, &saved_);
-    raw_ = false;
+  put_back_settings(complete);
+}
+
+void TerminalSession::put_back_settings(bool output_complete) {
+  if (!raw_) return;
+  if (saved_flags_ >= 0) ::fcntl(fd_, F_SETFL, saved_flags_);
+  if (output_complete) {
+    ::tcdrain(fd_);
+  } else {
+    ::tcflush(fd_, TCOFLUSH);  // never taken: waiting for it would never end
   }
+  // Keys typed but never read must not reach the shell.
+  ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+  raw_ = false;
+}
+
+void TerminalSession::suspend() {
+  if (fd_ < 0 || !taken_ || suspended_) return;
+  disarm_terminal_restore();
+  WriteWait patience{true, false};
+  if (end_requested() != 0) patience.give_up_at = Clock::now() + GIVE_BACK_PATIENCE;
+  const bool complete = write_out(restore_, patience);
+  queued_.clear();
+  put_back_settings(complete);
+  suspended_ = true;
+}
+
+void TerminalSession::resume() {
+  if (fd_ < 0 || !taken_) return;
+  if (!suspended_) {
+    // Still ours, but the shell may have put its own settings back.
+    if (raw_) apply_raw_mode();
+    write_all("\x1b[?7l");
+    return;
+  }
+  // The settings found now are the ones to give back next time.
+  if (!enter_raw_mode()) return;
+  suspended_ = false;
+  arm_crash_restore();
+  write_all(take_over_);
 }
 
 bool TerminalSession::write_out(std::string_view bytes, const WriteWait& wait) {
@@ -207,13 +242,11 @@ std::string TerminalSession::read_available(std::chrono::milliseconds timeout) {
     }
     char buffer[4096];
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
-    if (n <= 0) {
-      // Readable, yet nothing to read: the end of the file, which a
-      // terminal has only once it is hung up (or an error such as EIO).
-      hung_up_ = true;
-      break;
-    }
+    // Readable, yet nothing to read: the end of the file, which a terminal
+    // has only once it is hung up. An error is one only with POLLHUP: a
+    // process in the background that ignores SIGTTIN gets EIO too.
+    if (n == 0 || (n < 0 && (p.revents & (POLLHUP | POLLERR)) != 0)) hung_up_ = true;
+    if (n <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
     p.revents = 0;
     ready = ::poll(&p, 1, 0);

@@ -44,6 +44,13 @@ class TerminalSession {
   // most; its settings are put back all the same.
   void give_back(std::string_view epilogue = {});
   bool taken_over() const { return taken_; }
+  // For a stop: the terminal as it was found, as give_back leaves it, but
+  // to be taken over again by resume.
+  void suspend();
+  // After a continue: raw mode and the take-over sequences again, with
+  // the settings found now saved (after a suspend); after a stop that
+  // nobody saw, raw mode and autowrap off again only.
+  void resume();
 
   // Writes everything: what is still queued, then `bytes`, waiting for
   // the terminal; it stops waiting when an end is requested (see
@@ -66,6 +73,9 @@ class TerminalSession {
 
  private:
   void arm_crash_restore();
+  // The raw settings made from saved_.
+  bool apply_raw_mode();
+  void put_back_settings(bool output_complete);
   // What is queued, then `bytes`; true when all of it was written.
   bool write_out(std::string_view bytes, const WriteWait& wait);
 
@@ -74,8 +84,10 @@ class TerminalSession {
   bool raw_ = false;
   bool taken_ = false;
   bool hung_up_ = false;
+  bool suspended_ = false;
   termios saved_{};
   int saved_flags_ = -1;  // the descriptor's flags before O_NONBLOCK
+  std::string take_over_;  // everything take_over and take_over_more sent
   std::string restore_;
   std::string queued_;
 };
