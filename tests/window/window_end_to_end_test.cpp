@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -233,6 +234,62 @@ TEST_F(WindowEndToEnd, CrashGivesTheTerminalItsSignalKeysBack) {
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status;
   EXPECT_TRUE(pty.signal_keys_on());
 }
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct LossCase {
+  const char* name;
+  void (*lose)(DesktopSession& desktop, const std::string& window);
+  const char* reason;
+};
+
+void PrintTo(const LossCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowLost : public WindowEndToEnd, public ::testing::WithParamInterface<LossCase> {};
+
+// The window's display goes away during a run: the run still gives
+// everything back (the trace complete, the snapshot written, the signal
+// keys of the terminal on standard input), writes one line on stderr and
+// ends as a hang-up does.
+TEST_P(WindowLost, TheRunGivesEverythingBackAndEndsAsAHangUp) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  start({"--trace", (dir_ / "trace.csv").string(), "--snapshot", (dir_ / "picture.png").string()}, pty.path());
+  ASSERT_FALSE(HasFatalFailure());
+  enter_two_stars("0.0001", "100000");
+  ASSERT_TRUE(wait_for_pixel(320, 239, BLUE, "run.png")) << stderr_text();
+  GetParam().lose(*desktop_, window_);
+  const std::optional<int> status = program_->wait_for_end(15s);
+  ASSERT_TRUE(status) << "still running; stderr: " << stderr_text();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "status " << *status << ": " << stderr_text();
+
+  const std::string errors = stderr_text();
+  EXPECT_EQ(errors.find("vortanex: the window is lost: "), 0u) << errors;
+  EXPECT_NE(errors.find(GetParam().reason), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+
+  const std::string trace = file_text(dir_ / "trace.csv");
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back(), '\n') << "the trace ends with a whole row";
+  EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 3);
+  const std::string picture = file_text(dir_ / "picture.png");
+  ASSERT_GE(picture.size(), 20u) << "no snapshot";
+  EXPECT_EQ(picture.substr(1, 3), "PNG");
+  EXPECT_EQ(picture.substr(picture.size() - 8, 4), "IEND") << "a whole PNG";
+  EXPECT_TRUE(pty.signal_keys_on());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WindowLost,
+    ::testing::Values(LossCase{"ServerKilled", [](DesktopSession& d, const std::string&) { d.kill_server(); },
+                               "connection to the X display"},
+                      LossCase{"WindowDestroyed",
+                               [](DesktopSession& d, const std::string& w) { ASSERT_TRUE(d.destroy_window(w)); },
+                               "BadWindow"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vortanex

@@ -37,6 +37,7 @@ class WindowCanvas {
   // drawable area.
   std::vector<std::uint32_t> read_back(int& width, int& height) const;
   Uint32 window_id() const { return SDL_GetWindowID(window_); }
+  SDL_Window* sdl_window() const { return window_; }
   // The display's refresh rate in Hz, or 0 when unknown.
   int refresh_rate() const;
 

@@ -59,10 +59,12 @@ WindowPresenter::WindowPresenter(const WindowOptions& options)
       video_(std::make_unique<SdlVideo>()),
       canvas_(std::make_unique<WindowCanvas>(options.title, options.scale, options.full_screen)),
       pacer_(redraw_interval(*canvas_)) {
+  x_watch_.watch(canvas_->sdl_window());
   SDL_StartTextInput();
 }
 
 WindowPresenter::~WindowPresenter() {
+  if (lost_) return;  // nothing of SDL's may be touched again
   stop_text_input();
   canvas_.reset();
   bell_.close();
@@ -71,6 +73,7 @@ WindowPresenter::~WindowPresenter() {
 BlinkPhase WindowPresenter::phase_at(SteadyClock::time_point now) const { return blink_phase_at(now - opened_); }
 
 void WindowPresenter::service(Machine& machine) {
+  if (lost_) return;  // the run ends at the next line check
   if (closed_) {
     machine.keyboard.deliver(BREAK_KEY);
     return;
@@ -84,9 +87,14 @@ void WindowPresenter::service(Machine& machine) {
   next_event_check_ = now + EVENT_CHECK_INTERVAL;
   take_events(machine);
   redraw_if_due(machine.screen, false, now);
+  check_display(machine);
 }
 
 void WindowPresenter::wait_for_input(Machine& machine, std::chrono::milliseconds timeout) {
+  if (lost_) {
+    std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(5)));
+    return;
+  }
   if (closed_) {
     // Nobody can type any more: every wait ends the run as the break does.
     machine.keyboard.deliver(BREAK_KEY);
@@ -95,22 +103,32 @@ void WindowPresenter::wait_for_input(Machine& machine, std::chrono::milliseconds
     return;
   }
   take_events(machine);
-  if (closed_ || machine.keyboard.key_waiting()) return;
+  if (check_display(machine) || closed_ || machine.keyboard.key_waiting()) return;
   const SteadyClock::time_point now = clock_();
   redraw_if_due(machine.screen, true, now);
+  if (check_display(machine)) return;
   std::chrono::milliseconds wait = timeout;
   if (screen_blinks(machine.screen)) {
     const auto to_blink = std::chrono::ceil<std::chrono::milliseconds>(until_next_blink_change(now - opened_));
     wait = std::min(wait, to_blink);
   }
   if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 1) take_events(machine);
+  check_display(machine);
 }
 
 void WindowPresenter::bell(Machine&) {
-  if (!closed_) bell_.ring();
+  if (!closed_ && !lost_) bell_.ring();
 }
 
 void WindowPresenter::give_back(Machine&) {
+  if (lost_) {
+    // The sound goes on without the display; the window and the video
+    // are left to the process's end: closing them would speak to a dead
+    // connection.
+    bell_.finish_playing();
+    bell_.close();
+    return;
+  }
   // Text input is stopped while its window still exists: stopping it talks
   // to the input method about that window, and an X error about a window
   // already gone would end the process.
@@ -124,7 +142,7 @@ void WindowPresenter::give_back(Machine&) {
 }
 
 void WindowPresenter::take_events(Machine& machine) {
-  if (!video_) return;
+  if (!video_ || lost_) return;
   SDL_PumpEvents();
   batch_.clear();
   SDL_Event events[64];
@@ -167,6 +185,18 @@ void WindowPresenter::close_window(Machine& machine) {
   stop_text_input();
   canvas_.reset();
   machine.keyboard.deliver(BREAK_KEY);
+}
+
+bool WindowPresenter::check_display(Machine& machine) {
+  if (lost_) return true;
+  if (!x_watch_.lost()) return false;
+  lost_ = true;
+  std::fprintf(stderr, "vortanex: the window is lost: %s\n", x_watch_.reason().c_str());
+  // Deliberately never destroyed (see give_back).
+  static_cast<void>(canvas_.release());
+  static_cast<void>(video_.release());
+  machine.end_as_hang_up();
+  return true;
 }
 
 void WindowPresenter::redraw_if_due(const ScreenMemory& screen, bool waiting, SteadyClock::time_point now) {

@@ -153,6 +153,23 @@ bool DesktopSession::request_close(const std::string& window) const {
   return sent != 0;
 }
 
+bool DesktopSession::destroy_window(const std::string& window) const {
+  Display* x = XOpenDisplay(display().c_str());
+  if (x == nullptr) return false;
+  XDestroyWindow(x, std::strtoul(window.c_str(), nullptr, 10));
+  XSync(x, False);
+  XCloseDisplay(x);
+  return true;
+}
+
+void DesktopSession::kill_server() {
+  if (server_ <= 0) return;
+  kill(server_, SIGKILL);
+  int status = 0;
+  waitpid(server_, &status, 0);
+  server_ = -1;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
                            const std::string& stderr_path, const std::string& directory,
                            const std::string& stdin_path) {
