@@ -143,17 +143,27 @@ std::size_t write_bytes(int fd, std::string_view bytes, const WriteWait& wait) {
 
 void TerminalSession::give_back(std::string_view epilogue) {
   if (fd_ < 0) return;
-  bool complete = true;
   if (taken_) {
-    disarm_terminal_restore();
     remove_resize_handler();
-    WriteWait patience{true, false};
-    if (end_requested() != 0) patience.give_up_at = Clock::now() + GIVE_BACK_PATIENCE;
-    complete = suspended_ || (write_out(restore_, patience) && write_out(epilogue, patience));
-    queued_.clear();
+    if (!suspended_) undo(epilogue);  // after a suspend it is undone already
     taken_ = false;
     suspended_ = false;
   }
+  put_back_settings(true);
+}
+
+void TerminalSession::suspend() {
+  if (fd_ < 0 || !taken_ || suspended_) return;
+  undo({});
+  suspended_ = true;
+}
+
+void TerminalSession::undo(std::string_view epilogue) {
+  disarm_terminal_restore();
+  WriteWait patience{true, false};
+  if (end_requested() != 0) patience.give_up_at = Clock::now() + GIVE_BACK_PATIENCE;
+  const bool complete = write_out(restore_, patience) && write_out(epilogue, patience);
+  queued_.clear();
   put_back_settings(complete);
 }
 
@@ -168,17 +178,6 @@ void TerminalSession::put_back_settings(bool output_complete) {
   // Keys typed but never read must not reach the shell.
   ::tcsetattr(fd_, TCSAFLUSH, &saved_);
   raw_ = false;
-}
-
-void TerminalSession::suspend() {
-  if (fd_ < 0 || !taken_ || suspended_) return;
-  disarm_terminal_restore();
-  WriteWait patience{true, false};
-  if (end_requested() != 0) patience.give_up_at = Clock::now() + GIVE_BACK_PATIENCE;
-  const bool complete = write_out(restore_, patience);
-  queued_.clear();
-  put_back_settings(complete);
-  suspended_ = true;
 }
 
 void TerminalSession::resume() {

@@ -75,6 +75,8 @@ class TerminalSession {
   void arm_crash_restore();
   // The raw settings made from saved_.
   bool apply_raw_mode();
+  // The restoring bytes and `epilogue` written, the settings put back.
+  void undo(std::string_view epilogue);
   void put_back_settings(bool output_complete);
   // What is queued, then `bytes`; true when all of it was written.
   bool write_out(std::string_view bytes, const WriteWait& wait);
