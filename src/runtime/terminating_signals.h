@@ -2,10 +2,11 @@
 // The terminating signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT). While the run
 // owns them, their handler only records the signal in
 // Machine::pending_signal; the program thread notices it at the next line
-// check or key wait and ends the run through the whole give-back sequence,
-// without the end-of-run prompt. The process frame then re-raises the
-// signal with its default disposition, so the parent sees the usual
-// "killed by signal" status.
+// check, key wait or waiting write and ends the run through the whole
+// give-back sequence, without the end-of-run prompt. The process frame
+// then re-raises the signal with its default disposition, so the parent
+// sees the usual "killed by signal" status. The job-control signals are
+// taken over with them, and acted on at the same places.
 #include <array>
 #include <atomic>
 #include <csignal>
