@@ -86,6 +86,7 @@ void WindowPresenter::service(Machine& machine) {
   if (now < next_event_check_) return;
   next_event_check_ = now + EVENT_CHECK_INTERVAL;
   take_events(machine);
+  if (check_display(machine)) return;
   redraw_if_due(machine.screen, false, now);
   check_display(machine);
 }
