@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,15 @@ std::string read_file(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Whether `condition` comes true within ten seconds.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 200; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
 }
 
 class TmuxRun : public ::testing::Test {
@@ -168,11 +178,7 @@ class TmuxSignal : public TmuxRun {
   // Waits until the program has switched the terminal's signal keys off
   // (the headless display shows nothing to wait for).
   bool wait_for_signal_keys_off() const {
-    for (int i = 0; i < 200; ++i) {
-      if (pane_settings().find("-isig") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return eventually([this] { return pane_settings().find("-isig") != std::string::npos; });
   }
 };
 
@@ -268,9 +274,13 @@ class TmuxJobControl : public TmuxSignal {
   // Back in the foreground: the whole screen again, the reply finished
   // with Enter, the next one broken; then the terminal is as it was.
   void expect_the_program_has_it_again(TmuxSession& session) const {
-    ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
+    ASSERT_TRUE(eventually([&] { return pane_settings().find("-icanon") != std::string::npos; })) << pane_settings();
+    // Drawn anew: the shell's lines are gone.
+    ASSERT_TRUE(eventually([&] {
+      const std::string shown = session.capture_text();
+      return shown.find("YEARS ? 0.5") != std::string::npos && shown.find("Stopped") == std::string::npos;
+    })) << session.capture_text();
     EXPECT_EQ(session.capture()[0], "The Z Axis is Disabled!!!");
-    EXPECT_NE(pane_settings().find("-icanon"), std::string::npos);
     session.send_keys({"Enter"});
     ASSERT_TRUE(session.wait_for("LENGTH OF RUN IN EARTH YEARS ?"));
     session.send_keys({"C-c"});
@@ -345,15 +355,11 @@ TEST_P(TmuxHangUp, EndsTheRunWhenSighupIsIgnored) {
   const std::string middle = "trap \"\" HUP; sh -c \"" + program + "\"; echo $? > " + dir_ + "/status";
   TmuxSession session("sh -c " + testing::shell_quote(middle) + "; exec sleep 120");
   ASSERT_TRUE(session.started());
-  for (int i = 0; i < 200 && read_file(dir_ + "/pid").empty(); ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_FALSE(read_file(dir_ + "/pid").empty());
+  ASSERT_TRUE(eventually([this] { return !program_id().empty(); }));
   std::this_thread::sleep_for(500ms);  // at the first prompt
   session.kill_server();
   std::string status;
-  for (int i = 0; i < 200 && status.empty(); ++i) {
-    std::this_thread::sleep_for(50ms);
-    status = read_file(dir_ + "/status");
-  }
+  eventually([&] { return !(status = read_file(dir_ + "/status")).empty(); });
   EXPECT_EQ(status, "129\n") << "the program did not end on the hang-up";
 }
 
