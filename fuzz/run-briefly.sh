@@ -49,8 +49,9 @@ for name in scan_number_fuzzer reply_fields_fuzzer line_editor_fuzzer; do
   run_one "$name" "$fuzzer" "$corpus"
 done
 
-# Fuzzers built beside other tests, run from an empty corpus.
-for fuzzer in "$build"/tests/terminal/key_decoder_fuzzer; do
+# Fuzzers run from an empty corpus: the software arithmetic's (x86 only)
+# and the key decoder's (built with the terminal presenter).
+for fuzzer in "$build"/fuzz/soft_extended_fuzzer "$build"/fuzz/key_decoder_fuzzer; do
   [ -x "$fuzzer" ] || continue
   name="$(basename "$fuzzer")"
   mkdir -p "$work/$name" "$build/fuzz/artifacts"

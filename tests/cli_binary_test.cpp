@@ -1,19 +1,16 @@
 // The built program's command line and its end by a terminating signal.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/binary_run.h"
+#include "support/child_process.h"
+#include "support/files.h"
 
 namespace vortanex::testing {
 namespace {
@@ -40,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"missing_value", {"--trace"}},
                       RefusedCase{"snapshot_in_missing_folder", {"--snapshot", "/nonexistent/folder/p.png"}},
                       RefusedCase{"snapshot_is_a_folder", {"--snapshot", "/tmp"}},
-                      RefusedCase{"trace_in_missing_folder", {"--trace", "/nonexistent/folder/t.csv"}}),
+                      RefusedCase{"trace_in_missing_folder", {"--trace", "/nonexistent/folder/t.csv"}},
+                      RefusedCase{"speed_zero", {"--speed", "0"}}, RefusedCase{"speed_not_a_number", {"--speed=fast"}},
+                      RefusedCase{"scale_too_large", {"--scale", "99"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliBinary, HelpAndVersionEndAtOnce) {
@@ -53,56 +52,51 @@ TEST(CliBinary, HelpAndVersionEndAtOnce) {
   EXPECT_EQ(version.stdout_bytes.rfind("vortanex ", 0), 0u) << version.stdout_bytes;
 }
 
+// Nobody sees a headless run: --hold waits for nothing and --speed changes
+// when the lines run, not what they write.
+TEST(CliBinary, HoldAndSpeedChangeNothingHeadless) {
+  const std::string replies = "0.01\r\n0.2\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3E-6\r\nQUIT,0\r\n";
+  const BinaryRun plain = run_binary({"--display", "headless"}, replies);
+  ASSERT_EQ(plain.exit_code, 0);
+  ASSERT_NE(plain.stdout_bytes.find("DONE "), std::string::npos);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--display", "headless", "--hold"}, {"--display", "headless", "--speed", "2000000"}, {"--speed=max"}}) {
+    const BinaryRun run = run_binary(args, replies);
+    EXPECT_EQ(run.exit_code, 0) << args.back();
+    EXPECT_EQ(run.stdout_bytes, plain.stdout_bytes) << args.back();
+    EXPECT_EQ(run.stderr_bytes, "") << args.back();
+  }
+}
+
 // A run that would go on for a very long time, ended by a signal once it
 // has reached its run loop: the process dies of that signal, without the
 // end-of-run prompt.
 TEST(CliBinary, TerminatingSignalEndsTheRunAndKillsTheProcess) {
   for (const int signal_number : {SIGTERM, SIGINT}) {
-    const std::string dir = make_scratch_directory();
-    const std::string in_path = dir + "/stdin", out_path = dir + "/stdout";
-    {
-      std::FILE* in = std::fopen(in_path.c_str(), "wb");
-      std::fputs("0.0001\r\n1000000\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n", in);
-      std::fclose(in);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, signal_number);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    std::string program = VORTANEX_BINARY;
-    std::string display = "--display=headless";
-    char* argv[] = {program.data(), display.data(), nullptr};
-    char* envp[] = {nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const TempDir dir("vortanex-e2e");
+    const std::string in_path = dir.file("stdin"), out_path = dir.file("stdout");
+    write_file(in_path, "0.0001\r\n1000000\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n0\r\nQUIT,0\r\n");
+    ChildOptions options;
+    options.argv = {VORTANEX_BINARY, "--display=headless"};
+    options.inherit_environment = false;
+    options.stdin_path = in_path;
+    options.stdout_path = out_path;
+    options.stderr_path = "/dev/null";
+    options.new_session = true;
+    ChildProcess program(options);
 
     // Wait (boundedly) until the dialogue is over, then signal.
-    for (int tries = 0; tries < 500 && read_whole_file(out_path).find("QUIT,0") == std::string::npos; ++tries) {
+    for (int tries = 0; tries < 500 && read_file(out_path).find("QUIT,0") == std::string::npos; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(pid, signal_number);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    if (WIFSIGNALED(status)) {
-      EXPECT_EQ(WTERMSIG(status), signal_number);
-    }
-    const std::string out = read_whole_file(out_path);
+    program.kill(signal_number);
+    const ChildEnd end = program.wait();
+    EXPECT_EQ(end.signal, signal_number) << "exit code " << end.exit_code;
+    const std::string out = read_file(out_path);
     EXPECT_NE(out.find("QUIT,0"), std::string::npos) << "the run loop was reached";
     EXPECT_EQ(out.find("Hit any key"), std::string::npos);
     EXPECT_EQ(out.find("DONE"), std::string::npos);
-    std::filesystem::remove_all(dir);
   }
 }
 

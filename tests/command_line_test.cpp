@@ -5,14 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/byte_size.h"
 #include "app/command_line.h"
 #include "platform/headless_presenter.h"
 #include "app/presenter_choice.h"
+#include "support/files.h"
 
 namespace vortanex {
 namespace {
@@ -47,6 +48,17 @@ const ParseCase PARSE_CASES[] = {
     {"single_dash", {"-h"}, false, A::run, D::automatic, {}, {}},
     {"positional_argument", {"stars.txt"}, false, A::run, D::automatic, {}, {}},
     {"value_on_a_flag", {"--help=yes"}, false, A::run, D::automatic, {}, {}},
+    {"hold", {"--hold"}, true, A::run, D::automatic, {}, {}},
+    {"hold_takes_no_value", {"--hold=yes"}, false, A::run, D::automatic, {}, {}},
+    {"speed_max", {"--speed", "max"}, true, A::run, D::automatic, {}, {}},
+    {"speed_number", {"--speed=60000"}, true, A::run, D::automatic, {}, {}},
+    {"speed_zero", {"--speed", "0"}, false, A::run, D::automatic, {}, {}},
+    {"speed_negative", {"--speed", "-5"}, false, A::run, D::automatic, {}, {}},
+    {"speed_too_large", {"--speed", "1000000001"}, false, A::run, D::automatic, {}, {}},
+    {"speed_twice", {"--speed", "max", "--speed", "5"}, false, A::run, D::automatic, {}, {}},
+    {"scale", {"--scale", "3"}, true, A::run, D::automatic, {}, {}},
+    {"scale_zero", {"--scale=0"}, false, A::run, D::automatic, {}, {}},
+    {"scale_fraction", {"--scale", "1.5"}, false, A::run, D::automatic, {}, {}},
 };
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
@@ -68,44 +80,136 @@ TEST_P(Parse, ReadsWhatWasAskedOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(Arguments, Parse, ::testing::ValuesIn(PARSE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct TraceOptionCase {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::optional<std::uint64_t> every, limit;  // none: refused
+};
+
+const TraceOptionCase TRACE_OPTION_CASES[] = {
+    {"defaults", {"--trace", "t.csv"}, 1, DEFAULT_TRACE_LIMIT},
+    {"every", {"--trace", "t.csv", "--trace-every", "100"}, 100, DEFAULT_TRACE_LIMIT},
+    {"limit_joined", {"--trace-limit=10M", "--trace=t.csv"}, 1, 10u << 20},
+    {"every_zero", {"--trace", "t.csv", "--trace-every", "0"}, {}, {}},
+    {"every_not_a_number", {"--trace", "t.csv", "--trace-every", "10x"}, {}, {}},
+    {"every_twice", {"--trace", "t.csv", "--trace-every", "2", "--trace-every=3"}, {}, {}},
+    {"limit_unknown_unit", {"--trace", "t.csv", "--trace-limit", "10X"}, {}, {}},
+    {"limit_twice", {"--trace", "t.csv", "--trace-limit", "1G", "--trace-limit", "2G"}, {}, {}},
+    {"every_without_trace", {"--trace-every", "10"}, {}, {}},
+    {"limit_without_trace", {"--trace-limit", "10M"}, {}, {}},
+    {"limit_without_value", {"--trace", "t.csv", "--trace-limit"}, {}, {}},
+};
+
+class TraceOptions : public ::testing::TestWithParam<TraceOptionCase> {};
+
+TEST_P(TraceOptions, ReadsTheSamplingAndTheLimit) {
+  const TraceOptionCase& c = GetParam();
+  const CommandLineParse parse = parse_command_line(c.arguments);
+  ASSERT_EQ(parse.ok(), c.every.has_value()) << parse.error;
+  if (!parse.ok()) return;
+  EXPECT_EQ(parse.command_line.trace_every, *c.every);
+  EXPECT_EQ(parse.command_line.trace_limit, *c.limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, TraceOptions, ::testing::ValuesIn(TRACE_OPTION_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ByteSize, DigitsWithAPowerOf1024) {
+  const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+      {"1", 1},
+      {"1500", 1500},
+      {"10K", 10240},
+      {"10k", 10240},
+      {"2G", std::uint64_t{2} << 30},
+      {"3T", std::uint64_t{3} << 40},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},
+      {"16777216T", std::nullopt},
+      {"0", std::nullopt},
+      {"", std::nullopt},
+      {"M", std::nullopt},
+      {"1.5M", std::nullopt},
+      {"-1", std::nullopt},
+      {"10MB", std::nullopt},
+  };
+  for (const auto& [text, size] : cases) EXPECT_EQ(parse_byte_size(text), size) << text;
+}
+
+TEST(ByteSize, WrittenInTheLargestUnitThatDividesIt) {
+  EXPECT_EQ(byte_size_text(DEFAULT_TRACE_LIMIT), "4G");
+  EXPECT_EQ(byte_size_text(10240), "10K");
+  EXPECT_EQ(byte_size_text(1025), "1025");
+  EXPECT_EQ(byte_size_text(std::uint64_t{5} << 50), "5120T");
+  for (const std::uint64_t size : {std::uint64_t{1}, std::uint64_t{1536}, std::uint64_t{7} << 30}) {
+    EXPECT_EQ(parse_byte_size(byte_size_text(size)), size);
+  }
+}
+
+TEST(Parse, SpeedHoldAndScaleAreKept) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::optional<std::uint32_t> lines_per_second;
+    bool hold;
+    int scale;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, false, 0},
+      {{"--speed", "max"}, 0u, false, 0},
+      {{"--speed=1", "--hold"}, 1u, true, 0},
+      {{"--speed", "1000000000", "--scale", "16"}, 1'000'000'000u, false, 16},
+  };
+  for (const Case& c : cases) {
+    const CommandLineParse parse = parse_command_line(c.arguments);
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    EXPECT_EQ(parse.command_line.lines_per_second, c.lines_per_second);
+    EXPECT_EQ(parse.command_line.hold, c.hold);
+    EXPECT_EQ(parse.command_line.scale, c.scale);
+  }
+}
+
 TEST(Parse, TheErrorNamesTheOffendingArgument) {
   const std::vector<std::string_view> arguments{"--display", "vga"};
   EXPECT_NE(parse_command_line(arguments).error.find("vga"), std::string::npos);
 }
 
-struct ScratchDirectory {
-  std::string path;
-  ScratchDirectory() {
-    std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/vtx-cli-XXXXXX";
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
 TEST(UnwritableReason, NewAndExistingFilesButNoDirectoriesOrMissingFolders) {
-  ScratchDirectory dir;
-  const std::string existing = dir.path + "/old.png";
-  std::ofstream(existing) << "x";
-  EXPECT_EQ(unwritable_reason(dir.path + "/new.png"), "");
+  const testing::TempDir dir("vtx-cli");
+  const std::string existing = dir.file("old.png");
+  testing::write_file(existing, "x");
+  EXPECT_EQ(unwritable_reason(dir.path() + "/new.png"), "");
   EXPECT_EQ(unwritable_reason(existing), "");
-  EXPECT_NE(unwritable_reason(dir.path), "") << "a directory";
-  EXPECT_NE(unwritable_reason(dir.path + "/missing/new.png"), "");
+  EXPECT_NE(unwritable_reason(dir.path()), "") << "a directory";
+  EXPECT_NE(unwritable_reason(dir.path() + "/missing/new.png"), "");
   EXPECT_NE(unwritable_reason(existing + "/new.png"), "") << "a file is no folder";
-  EXPECT_FALSE(std::ifstream(dir.path + "/new.png").good()) << "the check creates nothing";
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new.png"))) << "the check creates nothing";
+  EXPECT_EQ(unwritable_reason("/dev/null"), "") << "a device is written where it is";
+}
+
+// An existing file is replaced by a new one made beside it: the folder
+// must take it.
+TEST(UnwritableReason, AnExistingFileNeedsAWritableFolder) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  const testing::TempDir dir("vtx-cli");
+  const std::string existing = dir.file("old.csv");
+  testing::write_file(existing, "x");
+  chmod(dir.path().c_str(), 0500);
+  EXPECT_NE(unwritable_reason(existing), "");
+  chmod(dir.path().c_str(), 0700);
 }
 
 TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  ScratchDirectory dir;
-  chmod(dir.path.c_str(), 0500);
-  EXPECT_NE(unwritable_reason(dir.path + "/new.png"), "");
-  chmod(dir.path.c_str(), 0700);
+  const testing::TempDir dir("vtx-cli");
+  chmod(dir.path().c_str(), 0500);
+  EXPECT_NE(unwritable_reason(dir.path() + "/new.png"), "");
+  chmod(dir.path().c_str(), 0700);
 }
 
 TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {
   const std::vector<std::string_view> keys{"Terminal keys:\n  Ctrl+B  break"};
   const std::string help = help_text("vortanex", keys);
-  for (const char* word : {"--display", "--snapshot", "--trace", "--help", "--version", "Ctrl+Break",
+  for (const char* word : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--help",
+                           "--version", "Ctrl+Break",
                            "Ctrl+Num Lock", "Ctrl+PrtSc", "Terminal keys:"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
@@ -122,7 +226,10 @@ class NamedPresenter : public HeadlessPresenter {
 };
 
 PresenterMaker maker(const char* name, bool available) {
-  return PresenterMaker{[available] { return available; }, [name] { return std::make_unique<NamedPresenter>(name); }};
+  PresenterMaker m;
+  m.available = [available] { return available; };
+  m.make = [name] { return std::make_unique<NamedPresenter>(name); };
+  return m;
 }
 
 PresenterMakers makers(std::optional<bool> window, std::optional<bool> terminal) {
@@ -168,6 +275,20 @@ TEST_P(Choice, PicksOrExplains) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, Choice, ::testing::ValuesIn(CHOICE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A display that can say why it cannot be used: its reason is the error.
+TEST(Choice, TheDisplaysOwnReasonIsTheError) {
+  PresenterMakers m = makers(true, true);
+  m.window.problem = [] { return std::string("cannot open the X display :987"); };
+  const PresenterChoice named = choose_presenter(D::window, m);
+  EXPECT_EQ(named.presenter, nullptr);
+  EXPECT_EQ(named.error, "the window display cannot be used here: cannot open the X display :987");
+  const PresenterChoice automatic = choose_presenter(D::automatic, m);
+  ASSERT_NE(automatic.presenter, nullptr);
+  EXPECT_STREQ(automatic.presenter->name(), "terminal") << "a reason counts as unavailable";
+  m.window.problem = [] { return std::string(); };
+  EXPECT_STREQ(choose_presenter(D::automatic, m).presenter->name(), "window");
+}
 
 }  // namespace
 }  // namespace vortanex

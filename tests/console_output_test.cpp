@@ -2,44 +2,19 @@
 // standard output, the bell and direct console output.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/text_console.h"
 #include "app/process.h"
+#include "support/files.h"
 #include "support/test_process.h"
 
 namespace vortanex {
 namespace {
 
+using testing::read_file;
+using testing::TempFile;
 using testing::TestProcess;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-class TempFile {
- public:
-  TempFile() {
-    char name[] = "/tmp/vortanex-printer-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    path_ = name;
-  }
-  ~TempFile() { std::filesystem::remove(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The same output in every test: a wrapped text, a line end, a character.
 void write_sample(Process& process) {
@@ -49,7 +24,7 @@ void write_sample(Process& process) {
 }
 
 TEST(ConsoleOutput, PrinterEchoCopiesCharactersAndLineEnds) {
-  TempFile printer;
+  TempFile printer("vortanex-printer");
   TestProcess t;
   t->machine.printer.set_path(printer.path());
   t->console.printer_echo = true;
@@ -85,7 +60,7 @@ TEST(ConsoleOutput, PrinterSettingComesFromTheEnvironment) {
 }
 
 TEST(ConsoleOutput, RedirectedStandardOutputGetsBytesWithCrLf) {
-  TempFile printer;
+  TempFile printer("vortanex-printer");
   TestProcess t(false);
   t->machine.printer.set_path(printer.path());
   t->console.printer_echo = true;  // the echo works only on the console

@@ -17,12 +17,13 @@
 #include "sim/program_lines.h"
 #include "support/png_image.h"
 #include "support/binary_run.h"
+#include "support/files.h"
 #include "support/whole_run.h"
 
 namespace vortanex::testing {
 namespace {
 
-std::string data_file(const std::string& name) { return read_whole_file(std::string(VORTANEX_TEST_DATA) + "/" + name); }
+std::string data_file(const std::string& name) { return read_file(std::string(VORTANEX_TEST_DATA) + "/" + name); }
 
 
 bool ends_with(const std::string& text, const std::string& tail) {
@@ -131,11 +132,10 @@ std::vector<TraceRow> read_trace(const std::string& csv) {
 
 TEST(E2eBinary, TraceReadsBackToTheModelsBits) {
   const std::string keys = data_file("golden/sun_earth.keys");
-  const std::string dir = make_scratch_directory();
-  const BinaryRun run = run_binary({"--trace", dir + "/trace.csv"}, keys);
+  const TempDir dir("vortanex-e2e");
+  const BinaryRun run = run_binary({"--trace", dir.file("trace.csv")}, keys);
   ASSERT_EQ(run.exit_code, 0) << run.stderr_bytes;
-  const std::vector<TraceRow> file = read_trace(read_whole_file(dir + "/trace.csv"));
-  std::filesystem::remove_all(dir);
+  const std::vector<TraceRow> file = read_trace(read_file(dir.file("trace.csv")));
   const std::vector<TraceRow> model = model_trace(keys);
 
   ASSERT_EQ(file.size(), model.size());
@@ -155,11 +155,10 @@ TEST(E2eBinary, TraceReadsBackToTheModelsBits) {
 
 TEST(E2eBinary, SnapshotHoldsTheFrameBufferAndThePalette) {
   const std::string keys = data_file("golden/binary_equal.keys");
-  const std::string dir = make_scratch_directory();
-  const BinaryRun run = run_binary({"--snapshot", dir + "/picture.png"}, keys);
+  const TempDir dir("vortanex-e2e");
+  const BinaryRun run = run_binary({"--snapshot", dir.file("picture.png")}, keys);
   ASSERT_EQ(run.exit_code, 0) << run.stderr_bytes;
-  const PaletteImage image = read_png(dir + "/picture.png");
-  std::filesystem::remove_all(dir);
+  const PaletteImage image = read_png(dir.file("picture.png"));
 
   TestProcess test(/*output_is_console=*/false);
   test.redirect_input(keys);
@@ -173,11 +172,10 @@ TEST(E2eBinary, SnapshotHoldsTheFrameBufferAndThePalette) {
 }
 
 TEST(E2eBinary, NoSnapshotWithoutTheGraphicsScreen) {
-  const std::string dir = make_scratch_directory();
-  const BinaryRun run = run_binary({"--snapshot", dir + "/picture.png"}, "0.5\r\n");
+  const TempDir dir("vortanex-e2e");
+  const BinaryRun run = run_binary({"--snapshot", dir.file("picture.png")}, "0.5\r\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_FALSE(std::filesystem::exists(dir + "/picture.png"));
-  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("picture.png")));
 }
 
 }  // namespace

@@ -4,26 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "runtime/message_table.h"
 #include "runtime/termination.h"
+#include "support/files.h"
 #include "support/sha256.h"
 #include "support/whole_run.h"
 
 namespace vortanex::testing {
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::uint32_t hex_bits(const nlohmann::json& value) {
   return static_cast<std::uint32_t>(std::stoul(value.get<std::string>(), nullptr, 16));

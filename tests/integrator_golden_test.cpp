@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "runtime/message_table.h"
 #include "sim/program_lines.h"
+#include "support/files.h"
 #include "support/star_fixture.h"
 #include "support/test_process.h"
 
@@ -21,14 +21,8 @@ namespace vortanex {
 namespace {
 
 using testing::bits_of;
+using testing::read_file;
 using testing::StarState;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string golden_path(const std::string& name, const char* suffix) {
   return std::string(VORTANEX_TEST_DATA) + "/golden/" + name + suffix;

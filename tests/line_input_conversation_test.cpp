@@ -9,6 +9,7 @@
 #include "console/line_input.h"
 #include "line_input_script.h"
 #include "runtime/termination.h"
+#include "support/files.h"
 
 namespace vortanex {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 using testing::KeyScript;
 using testing::LineInputProcess;
 using testing::named;
+using testing::read_file;
+using testing::TempDir;
 
 constexpr FieldKind T = FieldKind::text;
 constexpr FieldKind R = FieldKind::real;
@@ -151,19 +154,14 @@ TEST(InputFields, RedirectedStandardOutputGetsTheWholeReplyOnce) {
 
 TEST(InputFields, PrinterEchoGetsTheWholeReplyOnce) {
   LineInputProcess p;
-  const std::string path = ::testing::TempDir() + "line_input_printer_echo.txt";
-  std::remove(path.c_str());
+  const TempDir dir("vortanex-printer");
+  const std::string path = dir.file("printer.txt");
   p.process->machine.printer.set_path(path);
   p.process->console.printer_echo = true;
   p.script({"abc", named(Key::left), named(Key::left), "X\r"});
   p.ask("Q", {T});
   p.process->machine.printer.close();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(file, nullptr);
-  char buffer[64] = {};
-  const std::size_t size = std::fread(buffer, 1, sizeof buffer, file);
-  std::fclose(file);
-  EXPECT_EQ(std::string(buffer, size), "Q? aXc\r\n");
+  EXPECT_EQ(read_file(path), "Q? aXc\r\n");
   EXPECT_EQ(p.row(1), "Q? aXc");
 }
 

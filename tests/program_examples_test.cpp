@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/message_table.h"
-#include "support/binary_run.h"
+#include "support/files.h"
 #include "support/whole_run.h"
 
 namespace vortanex::testing {
@@ -25,7 +25,7 @@ class Example : public ::testing::TestWithParam<ExampleCase> {};
 TEST_P(Example, RunsAsDescribed) {
   const ExampleCase& c = GetParam();
   TestProcess test(/*output_is_console=*/false);
-  test.redirect_input(read_whole_file(std::string(VORTANEX_TEST_DATA) + "/../../examples/" + c.file));
+  test.redirect_input(read_file(std::string(VORTANEX_TEST_DATA) + "/../../examples/" + c.file));
   const WholeRun run = run_whole_program(test);
 
   ASSERT_FALSE(run.keys_exhausted);

@@ -2,24 +2,17 @@
 // is the screen's and whose pixel values are the colour numbers.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/snapshot_png.h"
+#include "support/files.h"
 #include "support/png_image.h"
 
 namespace vortanex {
 namespace {
-
-std::string scratch_file(const char* name) {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp ? tmp : "/tmp") + "/vtx-snapshot-" + std::to_string(getpid()) + "-" + name;
-}
 
 TEST(SnapshotPng, ReadsBackAsTheFrameBufferAndPalette) {
   auto screen = std::make_unique<ScreenMemory>();
@@ -34,10 +27,10 @@ TEST(SnapshotPng, ReadsBackAsTheFrameBufferAndPalette) {
   }
   screen->pixel(0, 0) = 15;
   screen->pixel(639, 479) = 9;
-  const std::string path = scratch_file("frame.png");
+  const testing::TempDir dir("vtx-snapshot");
+  const std::string path = dir.file("frame.png");
   ASSERT_EQ(write_snapshot_png(path, *screen), "");
   const testing::PaletteImage png = testing::read_png(path);
-  std::remove(path.c_str());
   EXPECT_EQ(png.width, PIXEL_WIDTH);
   EXPECT_EQ(png.height, PIXEL_HEIGHT);
   EXPECT_EQ(png.bit_depth, 8);

@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "app/trace_writer.h"
+#include "support/files.h"
 
 namespace vortanex {
 namespace {
 
-std::string scratch_file(const char* name) {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp ? tmp : "/tmp") + "/vtx-trace-" + std::to_string(getpid()) + "-" + name;
-}
+using testing::read_file;
+using testing::TempDir;
 
 std::vector<std::string> split(const std::string& line) {
   std::vector<std::string> fields;
@@ -39,7 +38,8 @@ TEST(TraceWriter, RowsReadBackBitExact) {
   RunParameters run;
   StarTable stars;
   run.n = 2;
-  const std::string path = scratch_file("rows.csv");
+  const TempDir dir("vtx-trace");
+  const std::string path = dir.file("rows.csv");
   std::string error;
   auto writer = TraceWriter::open(path, error);
   ASSERT_NE(writer, nullptr) << error;
@@ -60,7 +60,7 @@ TEST(TraceWriter, RowsReadBackBitExact) {
   }
   ASSERT_EQ(writer->finish(), "");
 
-  std::ifstream in(path);
+  std::istringstream in(read_file(path));
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "pass,t,star,x,y,vx,vy,m");
@@ -77,24 +77,23 @@ TEST(TraceWriter, RowsReadBackBitExact) {
     ++row;
   }
   EXPECT_EQ(row, expected.size());
-  std::remove(path.c_str());
 }
 
 TEST(TraceWriter, StarCountBoundsTheRows) {
   const std::pair<Real, int> cases[] = {{0, 0}, {1, 1}, {15, 15}, {-3, 0}};
+  const TempDir dir("vtx-trace");
   for (const auto& [n, rows] : cases) {
-    const std::string path = scratch_file("count.csv");
+    const std::string path = dir.file("count.csv");
     std::string error;
     auto writer = TraceWriter::open(path, error);
     RunParameters run;
     run.n = n;
     writer->write_pass(4, run, StarTable{});
     ASSERT_EQ(writer->finish(), "");
-    std::ifstream in(path);
+    std::istringstream in(read_file(path));
     int lines = 0;
     for (std::string line; std::getline(in, line);) ++lines;
     EXPECT_EQ(lines, 1 + rows) << "n = " << n;
-    std::remove(path.c_str());
   }
 }
 
@@ -108,6 +107,110 @@ TEST(TraceWriter, AFailedWriteIsReportedAtTheEnd) {
   EXPECT_NE(writer->finish(), "");
   EXPECT_EQ(TraceWriter::open("/nonexistent-folder/t.csv", error), nullptr);
   EXPECT_NE(error, "");
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::uint64_t pass_of(const std::string& row) { return std::stoull(row.substr(0, row.find(','))); }
+
+// Passes 0 to `last` of a run of `stars` stars.
+void write_passes(TraceWriter& writer, std::uint64_t last, Real stars = 1) {
+  RunParameters run;
+  run.n = stars;
+  for (std::uint64_t pass = 0; pass <= last; ++pass) {
+    run.t = static_cast<Real>(pass);
+    writer.write_pass(pass, run, StarTable{});
+  }
+}
+
+TEST(TraceWriter, ThePreviousFileStaysUntilTheEnd) {
+  const TempDir dir("vtx-trace");
+  const std::string path = dir.file("previous.csv");
+  std::ofstream(path) << "previous\n";
+  std::string error;
+  auto writer = TraceWriter::open(path, error);
+  ASSERT_NE(writer, nullptr) << error;
+  write_passes(*writer, 5000);
+  EXPECT_EQ(lines_of(path), std::vector<std::string>{"previous"});
+  ASSERT_EQ(writer->finish(), "");
+  EXPECT_EQ(lines_of(path).size(), 1u + 5001u);
+  std::remove(path.c_str());
+}
+
+TEST(TraceWriter, EveryNthPassAndPassZero) {
+  const TempDir dir("vtx-trace");
+  const std::string path = dir.file("every.csv");
+  std::string error;
+  TraceSettings settings;
+  settings.every = 4;
+  auto writer = TraceWriter::open(path, error, settings);
+  write_passes(*writer, 13);
+  ASSERT_EQ(writer->finish(), "");
+  std::vector<std::uint64_t> passes;
+  const std::vector<std::string> lines = lines_of(path);
+  for (std::size_t i = 1; i < lines.size(); ++i) passes.push_back(pass_of(lines[i]));
+  EXPECT_EQ(passes, (std::vector<std::uint64_t>{0, 4, 8, 12}));
+  std::remove(path.c_str());
+}
+
+// The trace stops before the pass that would take it beyond the limit,
+// says so once, and writes nothing more.
+TEST(TraceWriter, TheLimitStopsAtAPassBoundary) {
+  const TempDir dir("vtx-trace");
+  const std::string path = dir.file("limit.csv");
+  std::string error;
+  TraceSettings settings;
+  settings.limit = 1024;
+  auto writer = TraceWriter::open(path, error, settings);
+  write_passes(*writer, 3, 2);
+  EXPECT_EQ(writer->take_stop_notice(), "");
+  write_passes(*writer, 100, 2);
+  const std::string notice = writer->take_stop_notice();
+  EXPECT_EQ(writer->take_stop_notice(), "") << "told once";
+  write_passes(*writer, 200, 2);
+  ASSERT_EQ(writer->finish(), "");
+  const std::vector<std::string> lines = lines_of(path);
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 1;
+  EXPECT_LE(size, 1024u);
+  EXPECT_GT(size, 1024u - 2 * 40) << "one more pass would not fit";
+  ASSERT_EQ(lines.size() % 2, 1u) << "header and whole passes";
+  const std::uint64_t last = pass_of(lines.back());
+  EXPECT_EQ(notice, "stopped after pass " + std::to_string(last) + ": the trace limit of 1K (--trace-limit) is reached");
+  std::remove(path.c_str());
+}
+
+// The space left is looked at as the buffer goes out; below the reserve
+// (5 % of the file system, at most 256 MiB) the trace stops.
+TEST(TraceWriter, StopsWhenItsFileSystemRunsLow) {
+  const TempDir dir("vtx-trace");
+  const std::string path = dir.file("space.csv");
+  constexpr std::uint64_t MIB = std::uint64_t{1} << 20;
+  std::uint64_t available = 100 * MIB;
+  int asked = 0;
+  TraceSettings settings;
+  settings.space = [&](int) {
+    ++asked;
+    return std::optional<FileSystemSpace>(FileSystemSpace{available, 1000 * MIB});
+  };
+  std::string error;
+  auto writer = TraceWriter::open(path, error, settings);
+  write_passes(*writer, 3000, 5);
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(writer->take_stop_notice(), "") << "100M left, 50M kept";
+  available = 49 * MIB;
+  write_passes(*writer, 6000, 5);
+  const std::string notice = writer->take_stop_notice();
+  EXPECT_NE(notice.find("less than 50M is left on its file system"), std::string::npos) << notice;
+  ASSERT_EQ(writer->finish(), "");
+  EXPECT_EQ(notice.rfind("stopped after pass " + std::to_string(pass_of(lines_of(path).back())) + ": ", 0), 0u)
+      << notice;
+  std::remove(path.c_str());
 }
 
 TEST(TraceNumber, NineSignificantDigits) {

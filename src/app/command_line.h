@@ -1,12 +1,17 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vortanex {
 
 enum class DisplayChoice { automatic, headless, terminal, window };
+
+// How large the trace may grow unless --trace-limit says otherwise: 4G.
+inline constexpr std::uint64_t DEFAULT_TRACE_LIMIT = std::uint64_t{4} << 30;
 
 // What the command line asks for. With no arguments: the program exactly as
 // it always was, on the display picked automatically.
@@ -16,13 +21,27 @@ struct CommandLine {
   DisplayChoice display = DisplayChoice::automatic;
   std::optional<std::string> snapshot_path;  // --snapshot FILE.png
   std::optional<std::string> trace_path;     // --trace FILE.csv
+  std::uint64_t trace_every = 1;                    // --trace-every N
+  std::uint64_t trace_limit = DEFAULT_TRACE_LIMIT;  // --trace-limit SIZE
+  // --speed N|max: at most N program lines a second, 0 for max; none: the
+  // display's own default.
+  std::optional<std::uint32_t> lines_per_second;
+  bool hold = false;  // --hold: keep the last screen until a key
+  int scale = 0;      // --scale N: the window's whole-number scale; 0: fit
 };
+
+// The largest --speed and --scale accepted.
+inline constexpr std::uint32_t MAX_SPEED = 1'000'000'000;
+inline constexpr int MAX_SCALE = 16;
 
 struct CommandLineParse {
   CommandLine command_line;
   std::string error;  // empty when the arguments were understood
   bool ok() const { return error.empty(); }
 };
+
+// The names --display takes.
+std::vector<std::string_view> display_names();
 
 // The arguments after the program's name. Options take their value as the
 // next argument or after "=" (--display=headless).
@@ -32,8 +51,9 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
 inline constexpr int COMMAND_LINE_EXIT_CODE = 2;
 
 // Why a file given on the command line could not be written, or empty when
-// it can (an existing file may be replaced; a new one may be made in its
-// directory). Nothing is created.
+// it can: a device that can be written, or a file whose directory takes a
+// new file (an existing file is replaced by one made beside it). Nothing is
+// created.
 std::string unwritable_reason(const std::string& path);
 
 // --help: the options and the special keys; `display_keys` adds what each

@@ -4,14 +4,18 @@ namespace vortanex {
 namespace {
 
 bool usable(const PresenterMaker& maker) {
-  return maker.compiled_in() && (!maker.available || maker.available());
+  if (!maker.compiled_in()) return false;
+  if (maker.problem) return maker.problem().empty();
+  return !maker.available || maker.available();
 }
 
 PresenterChoice named(const PresenterMaker& maker, const char* name, const char* missing) {
   PresenterChoice choice;
   if (!maker.compiled_in()) {
     choice.error = std::string("the ") + name + " display is not built into this program";
-  } else if (maker.available && !maker.available()) {
+  } else if (const std::string problem = maker.problem ? maker.problem() : std::string(); !problem.empty()) {
+    choice.error = std::string("the ") + name + " display cannot be used here: " + problem;
+  } else if (!maker.problem && maker.available && !maker.available()) {
     choice.error = std::string("the ") + name + " display cannot be used here: " + missing;
   } else {
     choice.presenter = maker.make();

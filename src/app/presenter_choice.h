@@ -15,6 +15,9 @@ struct PresenterMaker {
   // Empty when the presenter is not compiled in.
   std::function<bool()> available;  // e.g. a graphical display is there
   std::function<std::unique_ptr<Presenter>()> make;
+  // Why it cannot be used here (naming what was tried), or empty when it
+  // can; asked instead of `available` when given.
+  std::function<std::string()> problem;
   bool compiled_in() const { return static_cast<bool>(make); }
 };
 

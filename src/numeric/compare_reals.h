@@ -3,11 +3,10 @@
 // round_to_real.h.
 #include <concepts>
 
+#include "numeric/ordering.h"
 #include "numeric/real.h"
 
 namespace vortanex {
-
-enum class Ordering { less, equal, greater };
 
 // Numeric order; -0 and +0 are equal.
 inline Ordering compare_reals(ExtendedReal left, ExtendedReal right) {

@@ -7,21 +7,16 @@
 #include <limits>
 
 #include "numeric/message_number.h"
+#include "numeric/real_type.h"
 #include "numeric/runtime_error.h"
 
 namespace vortanex {
-
-using Real = float;
-static_assert(std::numeric_limits<Real>::is_iec559 && std::numeric_limits<Real>::digits == 24);
 
 // On x86-64 Linux long double is the x87 extended format, and the x87 unit
 // starts with 64-bit precision and round-to-nearest.
 static_assert(std::numeric_limits<long double>::digits == 64,
               "ExtendedReal needs the x87 80-bit format (64-bit significand)");
 static_assert(std::numeric_limits<long double>::max_exponent == 16384);
-
-// 39.4784176 as the nearest double: it enters expressions unrounded.
-inline constexpr double GRAVITY_CONSTANT = 39.4784176;
 
 // An intermediate result. Operands widen exactly (from Real or double); every
 // operation rounds once to the 64-bit significand. There is deliberately no

@@ -18,6 +18,7 @@ class HeadlessPresenter : public Presenter {
 
   const char* name() const override { return "headless"; }
   DisplayStartupState startup_state() const override { return {}; }
+  bool shows_screen() const override { return false; }
   void service(Machine& machine) override;
   void wait_for_input(Machine& machine, std::chrono::milliseconds timeout) override;
   void bell(Machine&) override {}
@@ -37,5 +38,12 @@ class HeadlessPresenter : public Presenter {
 KeyEvent key_from_terminal_byte(unsigned char byte);
 
 std::unique_ptr<Presenter> make_headless_presenter(int key_fd);
+
+// How keys reach the program without a display, for --help.
+inline constexpr const char HEADLESS_KEY_HELP[] =
+    "Keys with --display headless:\n"
+    "  Every byte typed on the terminal, when standard input is one, is a key;\n"
+    "  Enter arrives as a carriage return. Ctrl+Break, Ctrl+Num Lock and\n"
+    "  Ctrl+PrtSc cannot be typed.\n";
 
 }  // namespace vortanex

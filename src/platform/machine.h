@@ -10,6 +10,8 @@
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/printer.h"
+#include "platform/run_pace.h"
+#include "platform/run_progress.h"
 #include "platform/screen_memory.h"
 #include "platform/standard_streams.h"
 
@@ -50,6 +52,14 @@ struct Machine {
   // text row (0-based) that holds it, for a display that keeps it in view
   // once the screen is given back.
   std::optional<int> report_row;
+
+  // Written by the layers above for the displays (a presenter reads them,
+  // and its pace keys change the pace): how fast the program may run, how
+  // far the run has got, and whether the last screen is held until a key is
+  // pressed on the display before it is given back (--hold).
+  RunPace pace;
+  RunProgress progress;
+  bool hold_last_screen = false;
 };
 
 }  // namespace vortanex

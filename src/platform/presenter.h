@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <thread>
 
 #include "platform/screen_memory.h"
 
@@ -19,6 +20,8 @@ class Presenter {
   virtual DisplayStartupState startup_state() const { return {}; }
   // Whether the display can show the 640 x 480, 16-colour picture.
   virtual bool supports_graphics() const { return true; }
+  // Whether somebody sees the screen (the pace and the hold are for them).
+  virtual bool shows_screen() const { return true; }
   // Whether a standard stream that is /dev/null counts as the console.
   virtual bool null_device_is_console() const { return false; }
 
@@ -29,6 +32,17 @@ class Presenter {
   // The program waits for a key: bring the picture up to date at once, then
   // block until input may have arrived or the timeout has passed.
   virtual void wait_for_input(Machine& machine, std::chrono::milliseconds timeout) = 0;
+  // The program is ahead of its pace (Machine::pace): take input and redraw
+  // as service does, then sleep until `until`, or less when input arrives.
+  virtual void rest(Machine& machine, std::chrono::steady_clock::time_point until) {
+    service(machine);
+    std::this_thread::sleep_until(until);
+  }
+  // The run has ended and Machine::hold_last_screen asks to keep its last
+  // screen: show it as it stands and wait for a key on the display, which
+  // the program never sees. Returns early when a terminating signal
+  // arrives or the display is gone. A display nobody looks at does nothing.
+  virtual void hold(Machine&) {}
   // The bell byte reached the display.
   virtual void bell(Machine& machine) = 0;
   // The process is about to stop (job control): give the display back as

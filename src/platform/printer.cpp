@@ -12,6 +12,7 @@ Printer::~Printer() { close(); }
 void Printer::set_path(std::string path) {
   close();
   path_ = std::move(path);
+  may_create_ = true;
 }
 
 void Printer::close() {
@@ -21,8 +22,11 @@ void Printer::close() {
 
 bool Printer::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    const int create = may_create_ ? O_CREAT : 0;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | create, 0644);
     if (fd_ < 0) return false;
+    // Opened: from now on a write waits for the device as usual.
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   }
   return write_all(fd_, bytes);
 }

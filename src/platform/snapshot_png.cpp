@@ -2,30 +2,36 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
 #include <memory>
+
+#include "platform/replacement_file.h"
 
 namespace vortanex {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+extern "C" void write_to_replacement(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<ReplacementFile*>(png_get_io_ptr(png));
+  if (!file->write({data, length})) png_error(png, "write failed");
+}
+
+extern "C" void flush_nothing(png_structp) {}
+
+// The failure is told by the caller, once: libpng itself says nothing.
+extern "C" void fail_quietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+extern "C" void ignore_warning(png_structp, png_const_charp) {}
 
 // libpng reports failures by longjmp to the point set here; nothing with a
 // destructor lives between the setjmp and the writes.
-bool write_png(std::FILE* file, const ScreenMemory& screen) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool write_png(ReplacementFile& file, const ScreenMemory& screen) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fail_quietly, ignore_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &file, write_to_replacement, flush_nothing);
   png_set_IHDR(png, info, PIXEL_WIDTH, PIXEL_HEIGHT, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -45,12 +51,15 @@ bool write_png(std::FILE* file, const ScreenMemory& screen) {
 }  // namespace
 
 std::string write_snapshot_png(const std::string& path, const ScreenMemory& screen) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return std::strerror(errno);
-  if (!write_png(file.get(), screen)) return "the PNG could not be written";
-  if (std::fflush(file.get()) != 0) return std::strerror(errno);
-  if (std::fclose(file.release()) != 0) return std::strerror(errno);
-  return {};
+  std::string error;
+  const std::unique_ptr<ReplacementFile> file = ReplacementFile::open(path, error);
+  if (!file) return error;
+  if (!write_png(*file, screen)) {
+    const std::string why = file->error().empty() ? "the PNG could not be made" : file->error();
+    file->abandon();
+    return why;
+  }
+  return file->commit();
 }
 
 }  // namespace vortanex

@@ -96,12 +96,15 @@ void poll_special_keys(Runtime& runtime) {
       continue;
     }
     if (event == Event::pause_toggle) {
-      state.paused.store(!state.paused.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      const bool paused = !state.paused.load(std::memory_order_relaxed);
+      state.paused.store(paused, std::memory_order_relaxed);
+      runtime.machine.progress.paused = paused;  // for the display's title
       continue;
     }
     if (event == Event::break_key) {
       state.break_flag = true;
       state.paused.store(false, std::memory_order_relaxed);
+      runtime.machine.progress.paused = false;
       break;
     }
     if (!state.paused.load(std::memory_order_relaxed)) break;

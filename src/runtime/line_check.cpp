@@ -17,6 +17,7 @@ void service_machine(Runtime& runtime) {
   machine.lines_until_service = Machine::LINES_PER_SERVICE;
   machine.presenter->service(machine);
   act_on_pending_signals(runtime);
+  if (machine.pace.limited()) [[unlikely]] machine.lines_until_service = keep_pace(runtime);
 }
 
 std::optional<KeyEvent> poll_key(Runtime& runtime) {

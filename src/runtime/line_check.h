@@ -10,8 +10,9 @@
 
 namespace vortanex {
 
-// Hands control to the presenter (keys, redraws) and acts on a terminating
-// signal. begin_line calls it every Machine::LINES_PER_SERVICE lines.
+// Hands control to the presenter (keys, redraws), acts on a terminating
+// signal and keeps to the pace. begin_line calls it every
+// Machine::LINES_PER_SERVICE lines, or every batch of a limited pace.
 void service_machine(Runtime& runtime);
 
 // At the start of every program line: records the statement (the failing

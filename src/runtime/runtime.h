@@ -6,6 +6,7 @@
 #include "numeric/floating_point.h"
 #include "platform/machine.h"
 #include "runtime/keyboard_filter.h"
+#include "runtime/pacing.h"
 #include "runtime/program_record.h"
 #include "runtime/run_state.h"
 #include "runtime/subroutines.h"
@@ -23,6 +24,7 @@ struct Runtime {
   SpecialKeyState special_keys;
   SubroutineState subroutines;
   RunState run;
+  PaceSchedule pace_schedule;
   ProgramRecord program_record;
   // The run is ending in any way, before the display is given back.
   std::function<void()> before_display_given_back;

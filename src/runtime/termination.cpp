@@ -82,13 +82,17 @@ void terminate_program(Runtime& runtime, int exit_code) {
   const bool first_entry = !run.ending;
   run.ending = true;
   runtime.special_keys.paused.store(false, std::memory_order_relaxed);
+  machine.progress.paused = false;
   if (run.current_message < FIRST_STARTUP_FAILURE) {
     const bool signalled = machine.pending_signal.load(std::memory_order_acquire) != 0;
     if (first_entry && run.current_message != 0 && !signalled) note_report_row(runtime);
-    if (first_entry && run.current_message != 0 && console_interactive(runtime) && !signalled) {
-      end_of_run_prompt(runtime);
-    }
+    const bool prompted = first_entry && run.current_message != 0 && console_interactive(runtime) && !signalled;
+    if (prompted) end_of_run_prompt(runtime);
     if (first_entry && runtime.before_display_given_back) runtime.before_display_given_back();
+    // The prompt's key has already kept the screen; a signal ends at once.
+    if (first_entry && machine.hold_last_screen && !prompted && !signalled && machine.presenter) {
+      machine.presenter->hold(machine);
+    }
     if (run.display_used) restore_startup_display(runtime);
     machine.keyboard.unhook_filter();
     runtime.special_keys.installed = false;

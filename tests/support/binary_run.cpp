@@ -1,95 +1,29 @@
 #include "support/binary_run.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
-extern char** environ;
+#include "support/child_process.h"
+#include "support/files.h"
 
 namespace vortanex::testing {
-namespace {
-
-void write_whole_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-// The environment without anything that would pick a window or a terminal.
-std::vector<std::string> plain_environment() {
-  std::vector<std::string> kept;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string e = *entry;
-    if (e.rfind("DISPLAY=", 0) == 0 || e.rfind("WAYLAND_DISPLAY=", 0) == 0 || e.rfind("NO87=", 0) == 0) continue;
-    kept.push_back(e);
-  }
-  return kept;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (std::string& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-}  // namespace
-
-std::string make_scratch_directory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/vortanex-e2e-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 BinaryRun run_binary(const std::vector<std::string>& args, const std::string& stdin_bytes) {
-  const std::string dir = make_scratch_directory();
-  const std::string in_path = dir + "/stdin", out_path = dir + "/stdout", err_path = dir + "/stderr";
-  write_whole_file(in_path, stdin_bytes);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // no controlling terminal
-
-  std::vector<std::string> argv_strings{VORTANEX_BINARY};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<std::string> env_strings = plain_environment();
-  std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
+  const TempDir dir("vortanex-e2e");
+  ChildOptions options;
+  options.argv = {VORTANEX_BINARY};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
+  // Nothing that would pick a window or a terminal.
+  options.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"NO87", std::nullopt}};
+  options.stdin_path = dir.file("stdin");
+  options.stdout_path = dir.file("stdout");
+  options.stderr_path = dir.file("stderr");
+  options.new_session = true;  // no controlling terminal
+  write_file(*options.stdin_path, stdin_bytes);
 
   BinaryRun run;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, VORTANEX_BINARY, &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(spawned));
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.stdout_bytes = read_whole_file(out_path);
-  run.stderr_bytes = read_whole_file(err_path);
-  std::filesystem::remove_all(dir);
+  ChildProcess program(options);
+  const ChildEnd end = program.wait();
+  run.exit_code = end.exit_code;
+  run.stdout_bytes = read_file(*options.stdout_path);
+  run.stderr_bytes = read_file(*options.stderr_path);
   return run;
 }
 

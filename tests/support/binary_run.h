@@ -16,9 +16,4 @@ struct BinaryRun {
 // program name. Temporary files live in a fresh directory under TMPDIR.
 BinaryRun run_binary(const std::vector<std::string>& args, const std::string& stdin_bytes);
 
-// A fresh, empty directory for files a run writes (trace, snapshot).
-std::string make_scratch_directory();
-
-std::string read_whole_file(const std::string& path);
-
 }  // namespace vortanex::testing

@@ -5,6 +5,7 @@ namespace vortanex::testing {
 namespace {
 
 constexpr mpfr_prec_t EXTENDED_PRECISION = 64;
+static_assert(sizeof(unsigned long) == 8, "a significand passes to MPFR as an unsigned long");
 // MPFR writes a number as m x 2^e with 1/2 <= m < 1. The extended format's
 // largest magnitudes lie below 2^16384 (e = 16384); its smallest normal is
 // 2^-16382 (e = -16381), its smallest subnormal 2^-16445 (e = -16444).
@@ -90,7 +91,46 @@ OracleNumber oracle_sqrt(const OracleNumber& a) {
   return result;
 }
 
+OracleNumber oracle_newton_sqrt(const OracleNumber& a) {
+  mpfr_t estimate;
+  mpfr_init2(estimate, 32);
+  mpfr_sqrt(estimate, a.value_, MPFR_RNDN);  // no 32-bit root leaves the extended range
+  OracleNumber e;
+  mpfr_set(e.value_, estimate, MPFR_RNDN);  // exact
+  mpfr_clear(estimate);
+  OracleNumber sum = e + a / e;
+  OracleNumber root;
+  mpfr_div_2ui(root.value_, sum.value_, 1, MPFR_RNDN);  // exact, far from the ends of the range
+  return root;
+}
+
+OracleNumber OracleNumber::of_parts(Parts parts) {
+  OracleNumber result;
+  mpfr_set_ui_2exp(result.value_, parts.significand, parts.exponent, MPFR_RNDN);
+  if (parts.negative) mpfr_neg(result.value_, result.value_, MPFR_RNDN);
+  return result;
+}
+
+OracleNumber::Parts OracleNumber::parts() const {
+  Parts parts{is_negative(), 0, 0};
+  if (is_zero()) return parts;
+  mpz_t integer;
+  mpz_init(integer);
+  // value = integer x 2^exponent; integer has at most 64 bits. Shifted up
+  // to exactly 64 bits.
+  long exponent = mpfr_get_z_2exp(integer, value_);
+  mpz_abs(integer, integer);
+  const std::size_t bits = mpz_sizeinbase(integer, 2);
+  mpz_mul_2exp(integer, integer, 64 - bits);
+  exponent -= static_cast<long>(64 - bits);
+  parts.significand = mpz_get_ui(integer);
+  parts.exponent = exponent;
+  mpz_clear(integer);
+  return parts;
+}
+
 bool OracleNumber::is_zero() const { return mpfr_zero_p(value_) != 0; }
+bool OracleNumber::is_infinite() const { return mpfr_inf_p(value_) != 0; }
 bool OracleNumber::is_negative() const { return mpfr_signbit(value_) != 0; }
 
 long double OracleNumber::to_extended() const { return mpfr_get_ld(value_, MPFR_RNDN); }

@@ -31,7 +31,26 @@ class OracleNumber {
   // The operand must not be negative.
   friend OracleNumber oracle_sqrt(const OracleNumber& a);
 
+  // The Newton root of the software arithmetic's NO87 variant, step by
+  // step: the estimate e, the root rounded to nearest at 32 bits; then
+  // x / e and e + (x / e) each rounded as an operation is; then halved.
+  // The operand must be positive.
+  friend OracleNumber oracle_newton_sqrt(const OracleNumber& a);
+
+  // A value given by its parts, (-1)^negative x significand x 2^exponent
+  // (exact when it is an extended-format number), and the parts of the
+  // value held, with a significand of 64 bits (0 for a zero): these need
+  // no long double.
+  struct Parts {
+    bool negative;
+    std::uint64_t significand;
+    long exponent;
+  };
+  static OracleNumber of_parts(Parts parts);
+  Parts parts() const;
+
   bool is_zero() const;
+  bool is_infinite() const;
   bool is_negative() const;  // also for -0
   // Exact: every value the oracle holds is an extended-format number.
   long double to_extended() const;

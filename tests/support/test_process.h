@@ -6,6 +6,7 @@
 #include "platform/standard_streams.h"
 #include "app/process.h"
 #include "support/scripted_presenter.h"
+#include "support/screen_text.h"
 
 namespace vortanex::testing {
 
@@ -35,18 +36,9 @@ struct TestProcess {
   ScreenMemory& screen() { return process->machine.screen; }
 
   // Row r (1-based) of the text screen as characters.
-  std::string row_text(int r) const {
-    const ScreenMemory& s = process->machine.screen;
-    std::string out;
-    for (int c = 0; c < s.columns; ++c) out.push_back(static_cast<char>(s.cell(r - 1, c).character));
-    return out;
-  }
+  std::string row_text(int r) const { return row_characters(process->machine.screen, r); }
   // The same without trailing blanks.
-  std::string row(int r) const {
-    std::string t = row_text(r);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-  }
+  std::string row(int r) const { return text_row(process->machine.screen, r); }
 };
 
 }  // namespace vortanex::testing

@@ -11,13 +11,6 @@ PixelBuffer pixels_of(const ScreenMemory& screen) {
   return PixelBuffer(screen.pixels.begin(), screen.pixels.end());
 }
 
-std::string text_row(const ScreenMemory& screen, int r) {
-  std::string out;
-  for (int c = 0; c < screen.columns; ++c) out.push_back(static_cast<char>(screen.cell(r - 1, c).character));
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 std::string report_line(const std::string& words, Statement failing) {
   char address[16];
   std::snprintf(address, sizeof address, "1000:%04X", unsigned{position_of(failing)});

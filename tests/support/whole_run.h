@@ -34,9 +34,6 @@ WholeRun run_whole_program(TestProcess& test);
 // The frame buffer of a screen as a vector.
 PixelBuffer pixels_of(const ScreenMemory& screen);
 
-// Row r (1-based) of a text screen, without trailing blanks.
-std::string text_row(const ScreenMemory& screen, int r);
-
 // A report as written to redirected standard output: a line end, the
 // message and its location `words` (" in line 510 of " or " in "), the
 // module, the address naming the failing statement, a line end.

@@ -3,18 +3,16 @@
 // where the picture puts them, scaled as the terminal's size demands.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "support/child_process.h"
-#include "support/tmux_session.h"
+#include "support/files.h"
+#include "support/x_server.h"
 
 namespace vortanex {
 namespace {
@@ -35,24 +33,15 @@ class SixelInXterm : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xterm", "import", "convert"}) {
       if (!testing::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    if (::access(VORTANEX_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
-    char pattern[] = "/tmp/vortanex-sixel-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::ofstream(dir_ + "/replies") << STILL_STARS;
-    display_ = ":" + std::to_string(200 + ::getpid() % 500);
-    xvfb_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (::access(socket.c_str(), F_OK) != 0 || !xvfb_->running()) GTEST_SKIP() << "Xvfb did not start";
+    if (!testing::find_program(VORTANEX_BINARY)) GTEST_SKIP() << "the program is not built";
+    dir_.emplace("vortanex-sixel");
+    testing::write_file(dir_->file("replies"), STILL_STARS);
+    x_server_ = std::make_unique<testing::XServer>(1024, 768);
+    if (!x_server_->ok()) GTEST_SKIP() << "Xvfb did not start";
   }
   void TearDown() override {
     xterm_.reset();
-    xvfb_.reset();
-    if (!dir_.empty()) testing::run_command("rm -rf " + testing::shell_quote(dir_));
+    x_server_.reset();
   }
 
   // The first pixel of a colour that is clearly blue or green.
@@ -68,9 +57,8 @@ class SixelInXterm : public ::testing::Test {
     return std::nullopt;
   }
 
-  std::string dir_;
-  std::string display_;
-  std::unique_ptr<ChildProcess> xvfb_;
+  std::optional<testing::TempDir> dir_;
+  std::unique_ptr<testing::XServer> x_server_;
   std::unique_ptr<ChildProcess> xterm_;
 };
 
@@ -78,18 +66,19 @@ TEST_F(SixelInXterm, StarsDotsAreWhereThePictureHasThem) {
   // 100 x 40 cells of the 6 x 13 font: 600 x 520 pixels, so the picture
   // is shown at 600 / 640 of its size.
   const std::string run = testing::shell_quote(VORTANEX_BINARY) + " --display terminal < " +
-                          testing::shell_quote(dir_ + "/replies") + "; sleep 60";
-  xterm_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", "100x40+0+0", "-e", "sh",
-                               "-c", run},
-      std::vector<std::string>{"DISPLAY=" + display_});
-  const std::string shot = dir_ + "/shot.png";
+                          testing::shell_quote(dir_->file("replies")) + "; sleep 60";
+  testing::ChildOptions xterm;
+  xterm.argv = {"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", "100x40+0+0", "-e", "sh", "-c", run};
+  xterm.environment = x_server_->environment();
+  xterm_ = std::make_unique<ChildProcess>(xterm);
+  const std::string shot = dir_->file("shot.png");
   std::optional<Dot> blue, green;
   for (int attempt = 0; attempt < 40 && !(blue && green); ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    testing::run_command("DISPLAY=" + display_ + " import -window root " + testing::shell_quote(shot) + " 2>/dev/null");
-    const std::string pixels = testing::run_command("convert " + testing::shell_quote(shot) +
-                                                    " -crop 640x560+0+0 txt:- 2>/dev/null | grep -v '#000000\\|#FFFFFF'");
+    testing::run_shell("import -window root " + testing::shell_quote(shot) + " 2>/dev/null", x_server_->environment());
+    const std::string pixels = testing::run_shell("convert " + testing::shell_quote(shot) +
+                                                  " -crop 640x560+0+0 txt:- 2>/dev/null | grep -v '#000000\\|#FFFFFF'")
+                                   .output;
     blue = find_dot(pixels, false);
     green = find_dot(pixels, true);
   }

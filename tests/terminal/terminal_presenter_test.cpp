@@ -285,5 +285,60 @@ TEST_F(PresenterOnPty, FailureInTheDialogueWithoutPromptKeepsTheLastRow) {
   EXPECT_EQ(given.substr(left + 8), "Input past end of file in module VORTANEX at address 1000:0002\r\n");
 }
 
+// Ctrl+Alt+F, Z and X arrive as Esc with the control byte: they change
+// the pace and never reach the keyboard.
+TEST_F(PresenterOnPty, PaceKeysChangeThePaceOnly) {
+  start();
+  machine_.pace.lines_per_second = 60000;
+  type("\x1b\x06\x1b\x06\x1b\x1a");  // faster, faster, slower
+  presenter_->wait_for_input(machine_, 50ms);
+  EXPECT_EQ(machine_.pace.lines_per_second, 120000u);
+  type("\x1b\x18");  // no limit
+  presenter_->wait_for_input(machine_, 50ms);
+  EXPECT_FALSE(machine_.pace.limited());
+  EXPECT_TRUE(seen_.empty()) << "no key for the program";
+}
+
+TEST_F(PresenterOnPty, ProgressGoesToTheTitleAndTheOldTitleComesBack) {
+  start();
+  const std::string taken = read_master(50ms);
+  EXPECT_NE(taken.find("\x1b[22;0t"), std::string::npos) << "the title is saved first";
+  machine_.progress.started = true;
+  machine_.progress.years = 2;
+  machine_.progress.run_length = 3;
+  machine_.progress.pass = 2000;
+  machine_.pace.lines_per_second = 60000;
+  presenter_->rest(machine_, std::chrono::steady_clock::now() + 10ms);
+  const std::string shown = read_master(50ms);
+  EXPECT_NE(shown.find("\x1b]2;vortanex - 2.000 of 3 years, pass 2000 - 60000 lines/s\x1b\\"), std::string::npos);
+  presenter_->give_back(machine_);
+  EXPECT_NE(read_master(100ms).find("\x1b[23;0t"), std::string::npos) << "and put back";
+}
+
+// The held screen waits for a key on the terminal (not on standard input),
+// says so in the title, and keeps the key from the program.
+TEST_F(PresenterOnPty, HoldEndsWithAKeyThatTheProgramNeverSees) {
+  start();
+  (void)read_master(50ms);
+  std::thread typist([this] {
+    std::this_thread::sleep_for(300ms);
+    type("q");
+  });
+  const auto before = std::chrono::steady_clock::now();
+  presenter_->hold(machine_);
+  const auto held = std::chrono::steady_clock::now() - before;
+  typist.join();
+  EXPECT_GE(held, 250ms) << "held until the key";
+  EXPECT_TRUE(seen_.empty());
+  EXPECT_NE(read_master(50ms).find("press a key to close"), std::string::npos);
+}
+
+TEST_F(PresenterOnPty, HoldEndsOnATerminatingSignal) {
+  start();
+  machine_.pending_signal.store(15);
+  presenter_->hold(machine_);  // returns without a key
+  EXPECT_TRUE(seen_.empty());
+}
+
 }  // namespace
 }  // namespace vortanex

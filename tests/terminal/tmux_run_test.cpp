@@ -3,68 +3,52 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "support/child_process.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 
 namespace vortanex {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::read_file;
 using testing::TmuxSession;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Whether `condition` comes true within ten seconds.
-bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 200; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
 
 class TmuxRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    if (std::FILE* f = std::fopen(VORTANEX_BINARY, "r")) {
-      std::fclose(f);
-    } else {
-      GTEST_SKIP() << "the program is not built";
-    }
-    char pattern[] = "/tmp/vortanex-tmux-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) testing::run_command("rm -rf " + testing::shell_quote(dir_));
+    if (!testing::find_program(VORTANEX_BINARY)) GTEST_SKIP() << "the program is not built";
+    dir_.emplace("vortanex-tmux");
   }
 
   // The program between two records of the terminal's settings; the pane
   // stays open afterwards so that it can be read.
   std::string command() const {
-    const std::string d = testing::shell_quote(dir_);
+    const std::string d = testing::shell_quote(dir_->path());
     return "stty -a > " + d + "/before; " + testing::shell_quote(VORTANEX_BINARY) +
            " --display terminal; echo \"EXIT=$?\"; stty -a > " + d + "/after; echo settled; exec sleep 120";
   }
   void expect_terminal_restored(const TmuxSession& session) const {
     ASSERT_TRUE(session.wait_for("settled"));
-    EXPECT_EQ(read_file(dir_ + "/before"), read_file(dir_ + "/after"));
-    EXPECT_FALSE(read_file(dir_ + "/before").empty());
+    EXPECT_EQ(read_file(dir_->file("before")), read_file(dir_->file("after")));
+    EXPECT_FALSE(read_file(dir_->file("before")).empty());
   }
 
-  std::string dir_;
+  std::optional<testing::TempDir> dir_;
 };
 
 TEST_F(TmuxRun, DialogueEditingAndF10ThenANormalEnd) {
@@ -100,6 +84,38 @@ TEST_F(TmuxRun, DialogueEditingAndF10ThenANormalEnd) {
   expect_terminal_restored(session);
   // The main screen is back: nothing of the program's screen is left on it.
   EXPECT_EQ(session.capture_text().find("ENTER STAR"), std::string::npos);
+}
+
+// Replies from a file: the title shows the run's progress, then that the
+// last screen waits for a key on the terminal; the old title comes back.
+TEST_F(TmuxRun, ProgressInTheTitleThenTheHeldScreen) {
+  {
+    std::ofstream replies(dir_->file("replies.txt"));
+    replies << "0.01\r\n30\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3E-6\r\nQUIT,0\r\n";
+  }
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("printf '\\033]2;before the run\\033\\\\'; " + testing::shell_quote(VORTANEX_BINARY) +
+                      " --display terminal --hold --speed 100000 < " + d + "/replies.txt > " + d +
+                      "/stdout.txt; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  const auto wait_for_title = [&](const std::string& part) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (session.pane_title().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_for_title(" of 30 years, pass ")) << session.pane_title();
+  ASSERT_TRUE(wait_for_title("press a key to close")) << session.pane_title();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(session.capture_text().find("EXIT="), std::string::npos) << "held";
+  session.send_text("q");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  EXPECT_EQ(session.pane_title(), "before the run");
+  const std::string out = read_file(dir_->file("stdout.txt"));
+  EXPECT_EQ(out.find('q'), std::string::npos) << "the key went nowhere";
+  EXPECT_NE(out.find("DONE "), std::string::npos);
 }
 
 TEST_F(TmuxRun, CtrlCBreaksARunThatNeverEnds) {
@@ -143,37 +159,56 @@ TEST_F(TmuxRun, CtrlCInAReplyBreaksToo) {
 struct SignalCase {
   const char* name;
   const char* display;
-  const char* signal;
+  int signal;
   const char* status;  // what the shell reports
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
+// Whether `condition` comes true within ten seconds.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 200; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+// A file's text, or nothing while no one has written it yet.
+std::string text_so_far(const std::string& path) {
+  try {
+    return read_file(path);
+  } catch (const std::runtime_error&) {
+    return "";
+  }
+}
+
 class TmuxSignal : public TmuxRun {
  protected:
   void TearDown() override {
     // A program that did not end is ended here, by its id.
-    if (const std::string pid = program_id(); !pid.empty()) testing::run_command("kill -KILL " + pid + " 2>/dev/null");
-    TmuxRun::TearDown();
+    if (const std::string pid = program_id(); !pid.empty()) ::kill(std::stoi(pid), SIGKILL);
   }
   std::string program_id() const {
-    std::string pid = read_file(dir_ + "/pid");
+    if (!dir_) return "";  // skipped
+    std::string pid = text_so_far(dir_->file("pid"));
     while (!pid.empty() && pid.back() == '\n') pid.pop_back();
     return pid;
   }
+  void signal(int signal_number) const { ::kill(std::stoi(program_id()), signal_number); }
   // The program started by a shell that writes down its process id and
   // the pane's terminal first.
-  std::string signalled_command(const std::string& display, const std::string& shell_setup = "") const {
-    const std::string d = testing::shell_quote(dir_);
-    return "stty -a > " + d + "/before; tty > " + d + "/tty; sh -c '" + shell_setup + "echo $$ > " + dir_ +
-           "/pid; exec " + VORTANEX_BINARY + " --display " + display + "'; echo \"EXIT=$?\"; stty -a > " + d +
+  std::string signalled_command(const std::string& display) const {
+    const std::string d = testing::shell_quote(dir_->path());
+    return "stty -a > " + d + "/before; tty > " + d + "/tty; sh -c 'echo $$ > " + dir_->file("pid") + "; exec " +
+           VORTANEX_BINARY + " --display " + display + "'; echo \"EXIT=$?\"; stty -a > " + d +
            "/after; echo settled; exec sleep 120";
   }
   // The pane's terminal settings, read from outside.
   std::string pane_settings() const {
-    std::string tty = read_file(dir_ + "/tty");
+    std::string tty = text_so_far(dir_->file("tty"));
     while (!tty.empty() && tty.back() == '\n') tty.pop_back();
-    return testing::run_command("stty -a -F " + testing::shell_quote(tty) + " 2>&1");
+    return testing::run_shell("stty -a -F " + testing::shell_quote(tty) + " 2>&1").output;
   }
   // Waits until the program has switched the terminal's signal keys off
   // (the headless display shows nothing to wait for).
@@ -202,7 +237,7 @@ TEST_P(TmuxCrash, TerminalIsGivenBack) {
   }
   const std::string pid = program_id();
   ASSERT_FALSE(pid.empty());
-  testing::run_command(std::string("kill -") + c.signal + " " + pid);
+  ASSERT_EQ(::kill(std::stoi(pid), c.signal), 0) << "pid " << pid;
   ASSERT_TRUE(session.wait_for(std::string("EXIT=") + c.status));
   expect_terminal_restored(session);
   if (terminal) {
@@ -211,16 +246,16 @@ TEST_P(TmuxCrash, TerminalIsGivenBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TmuxCrash,
-                         ::testing::Values(SignalCase{"Segfault", "terminal", "SEGV", "139"},
-                                           SignalCase{"Abort", "terminal", "ABRT", "134"},
-                                           SignalCase{"Terminate", "terminal", "TERM", "143"},
-                                           SignalCase{"Hangup", "terminal", "HUP", "129"},
-                                           SignalCase{"HeadlessSegfault", "headless", "SEGV", "139"},
-                                           SignalCase{"HeadlessBusError", "headless", "BUS", "135"},
-                                           SignalCase{"HeadlessFloatingPoint", "headless", "FPE", "136"},
-                                           SignalCase{"HeadlessIllegal", "headless", "ILL", "132"},
-                                           SignalCase{"HeadlessAbort", "headless", "ABRT", "134"},
-                                           SignalCase{"HeadlessTerminate", "headless", "TERM", "143"}),
+                         ::testing::Values(SignalCase{"Segfault", "terminal", SIGSEGV, "139"},
+                                           SignalCase{"Abort", "terminal", SIGABRT, "134"},
+                                           SignalCase{"Terminate", "terminal", SIGTERM, "143"},
+                                           SignalCase{"Hangup", "terminal", SIGHUP, "129"},
+                                           SignalCase{"HeadlessSegfault", "headless", SIGSEGV, "139"},
+                                           SignalCase{"HeadlessBusError", "headless", SIGBUS, "135"},
+                                           SignalCase{"HeadlessFloatingPoint", "headless", SIGFPE, "136"},
+                                           SignalCase{"HeadlessIllegal", "headless", SIGILL, "132"},
+                                           SignalCase{"HeadlessAbort", "headless", SIGABRT, "134"},
+                                           SignalCase{"HeadlessTerminate", "headless", SIGTERM, "143"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Whether `stty -a` shows the signal keys on.
@@ -241,9 +276,9 @@ class TmuxJobControl : public TmuxSignal {
   std::unique_ptr<TmuxSession> start_job(const std::string& display) const {
     auto session = std::make_unique<TmuxSession>("env PS1='READY>' bash --norc --noprofile -i");
     if (!session->started() || !session->wait_for("READY>")) return nullptr;
-    const std::string d = testing::shell_quote(dir_);
+    const std::string d = testing::shell_quote(dir_->path());
     run(*session, "stty -a > " + d + "/before; tty > " + d + "/tty");
-    run(*session, "sh -c 'echo $$ > " + dir_ + "/pid; exec " + VORTANEX_BINARY + " --display " + display + "'");
+    run(*session, "sh -c 'echo $$ > " + dir_->file("pid") + "; exec " + VORTANEX_BINARY + " --display " + display + "'");
     return session;
   }
   // Brings the job back; its status follows once it ends.
@@ -252,9 +287,11 @@ class TmuxJobControl : public TmuxSignal {
     session.send_text(command);
     session.send_keys({"Enter"});
   }
-  void signal(const std::string& name) const { testing::run_command("kill -" + name + " " + program_id()); }
+  void record_settings_after(TmuxSession& session) const {
+    run(session, "stty -a > " + testing::shell_quote(dir_->path()) + "/after; echo settled");
+  }
   bool stopped() const {
-    const std::string stat = read_file("/proc/" + program_id() + "/stat");
+    const std::string stat = text_so_far("/proc/" + program_id() + "/stat");
     const std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
   }
@@ -287,7 +324,7 @@ class TmuxJobControl : public TmuxSignal {
     ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
     session.send_text("x");
     ASSERT_TRUE(session.wait_for("EXIT=0"));
-    run(session, "stty -a > " + testing::shell_quote(dir_) + "/after; echo settled");
+    record_settings_after(session);
     expect_terminal_restored(session);
   }
 };
@@ -297,7 +334,7 @@ TEST_F(TmuxJobControl, StopGivesTheTerminalBackAndContinueTakesItOverAgain) {
   ASSERT_TRUE(session);
   at_the_first_reply(*session);
   ASSERT_FALSE(HasFatalFailure());
-  signal("TSTP");
+  signal(SIGTSTP);
   expect_the_shell_has_the_terminal(*session);
   ASSERT_FALSE(HasFatalFailure());
   foreground(*session);
@@ -311,7 +348,7 @@ TEST_F(TmuxJobControl, ContinueAfterAnUnseenStopTakesTheTerminalOverAgain) {
   ASSERT_TRUE(session);
   at_the_first_reply(*session);
   ASSERT_FALSE(HasFatalFailure());
-  signal("STOP");
+  signal(SIGSTOP);
   ASSERT_TRUE(session->wait_for("Stopped"));
   foreground(*session);
   expect_the_program_has_it_again(*session);
@@ -323,15 +360,15 @@ TEST_F(TmuxJobControl, HeadlessTakesTheSignalKeysAgainAfterTheStop) {
   const auto session = start_job("headless");
   ASSERT_TRUE(session);
   ASSERT_TRUE(wait_for_signal_keys_off());
-  signal("TSTP");
+  signal(SIGTSTP);
   ASSERT_TRUE(session->wait_for("Stopped"));
   EXPECT_TRUE(stopped());
   EXPECT_TRUE(signal_keys_on(pane_settings())) << pane_settings();
   foreground(*session);
   EXPECT_TRUE(wait_for_signal_keys_off());
-  signal("TERM");
+  signal(SIGTERM);
   ASSERT_TRUE(session->wait_for("EXIT=143"));
-  run(*session, "stty -a > " + testing::shell_quote(dir_) + "/after; echo settled");
+  record_settings_after(*session);
   expect_terminal_restored(*session);
 }
 
@@ -349,23 +386,71 @@ class TmuxHangUp : public TmuxSignal, public ::testing::WithParamInterface<HangU
 // wait for keys that could never come), with the status a SIGHUP gives.
 TEST_P(TmuxHangUp, EndsTheRunWhenSighupIsIgnored) {
   const HangUpCase& c = GetParam();
-  // The shell in the middle ignores SIGHUP too, so that it outlives the
-  // pane and writes down the program's status.
-  const std::string program = "echo \\$\\$ > " + dir_ + "/pid; exec " + VORTANEX_BINARY + " --display " + c.display;
-  const std::string middle = "trap \"\" HUP; sh -c \"" + program + "\"; echo $? > " + dir_ + "/status";
-  TmuxSession session("sh -c " + testing::shell_quote(middle) + "; exec sleep 120");
+  // The pane's shell ignores SIGHUP too, so that it outlives the pane and
+  // writes down the program's status. It is the only other process in the
+  // program's (orphaned) process group and stays until the program has
+  // ended: a process of the group that left first would have the kernel
+  // continue the group if it were stopped, and the sanitizer build's leak
+  // check stops the ending program (its tracer would then wait for ever).
+  const std::string program =
+      "echo \\$\\$ > " + dir_->file("pid") + "; exec " + VORTANEX_BINARY + " --display " + c.display;
+  TmuxSession session("trap \"\" HUP; sh -c \"" + program + "\"; echo $? > " + dir_->file("status"));
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(eventually([this] { return !program_id().empty(); }));
   std::this_thread::sleep_for(500ms);  // at the first prompt
   session.kill_server();
   std::string status;
-  eventually([&] { return !(status = read_file(dir_ + "/status")).empty(); });
+  eventually([&] { return !(status = text_so_far(dir_->file("status"))).empty(); });
   EXPECT_EQ(status, "129\n") << "the program did not end on the hang-up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, TmuxHangUp,
                          ::testing::Values(HangUpCase{"Terminal", "terminal"}, HangUpCase{"Headless", "headless"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Output faults on the terminal display. A reader of standard output that
+// leaves at the end of the dialogue (as `head -c` leaves at its count),
+// while the figure-eight stars are drawn for 20 years: the run ends as a
+// report, with the terminal given back and the trace and snapshot written.
+TEST_F(TmuxRun, AReaderOfStandardOutputThatLeavesEndsTheRunWithEverythingGivenBack) {
+  {
+    std::ofstream in(dir_->file("in.txt"), std::ios::binary);
+    in << "0.001\r\n20\r\n0,0\r\n-3.38239979,-3.13689874\r\n1\r\n2.91001308,-0.72926259\r\n"
+          "1.69119989,1.56844937\r\n1\r\n-2.91001308,0.72926259\r\n1.69119989,1.56844937\r\n1\r\nQUIT,0\r\n";
+  }
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("stty -a > " + d + "/before; { " + testing::shell_quote(VORTANEX_BINARY) +
+                      " --display terminal --speed max --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
+                      "/in.txt; echo $? > " + d + "/status; } | sed -n /QUIT,0/q; echo \"EXIT=$(cat " + d +
+                      "/status)\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("EXIT=", std::chrono::seconds(30)));
+  EXPECT_TRUE(session.wait_for("EXIT=0")) << session.capture_text();
+  expect_terminal_restored(session);
+  EXPECT_EQ(session.capture_text().find("\u2580"), std::string::npos) << "the picture is gone";
+  const std::string trace = read_file(dir_->file("t.csv"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back(), '\n');
+  EXPECT_EQ(read_file(dir_->file("s.png")).substr(1, 3), "PNG");
+}
+
+// A printer that is a FIFO nobody reads: the echo's first copy (the next
+// prompt) is "Device I/O error", at once.
+TEST_F(TmuxRun, APrinterFifoWithoutAReaderIsDeviceIoError) {
+  ASSERT_EQ(mkfifo((dir_->file("printer")).c_str(), 0600), 0);
+  TmuxSession session("VORTANEX_PRINTER=" + testing::shell_quote(dir_->file("printer")) + "; export VORTANEX_PRINTER; " +
+                      command());
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+  session.send_keys({"C-p"});
+  session.send_text("0.5");
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for("Device I/O error in module VORTANEX")) << session.capture_text();
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  session.send_text("x");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  expect_terminal_restored(session);
+}
 
 }  // namespace
 }  // namespace vortanex

@@ -1,24 +1,21 @@
 // The bell through SDL's disk audio driver, which writes the samples that
 // a sound card would play into a file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/window/bell_tone.h"
+#include "support/files.h"
 
 namespace vortanex {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<std::int16_t> read_samples(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::vector<std::int16_t> read_samples(const std::string& path) {
+  const std::string bytes = testing::read_file(path);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
@@ -44,7 +41,8 @@ ToneShape shape_of(const std::vector<std::int16_t>& samples) {
 }
 
 TEST(Bell, ToneOfAQuarterSecondAt800Hz) {
-  const fs::path file = fs::temp_directory_path() / ("vortanex-bell-" + std::to_string(getpid()) + ".raw");
+  const testing::TempDir dir("vortanex-bell");
+  const std::string file = dir.file("bell.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   {
@@ -63,7 +61,6 @@ TEST(Bell, ToneOfAQuarterSecondAt800Hz) {
     // 800 periods a second: two sign changes each, less the one at the start.
     EXPECT_EQ(tone.sign_changes, 2 * 800 / 4 - 1);
   }
-  fs::remove(file);
   unsetenv("SDL_DISKAUDIOFILE");
 }
 

@@ -1,44 +1,23 @@
 #include "platform/window/screen_png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/png_image.h"
 
 namespace vortanex {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct PngPixels {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-PngPixels read_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  PngPixels out;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) return {};
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  return out;
-}
-
 class ScreenPng : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vortanex-png-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing::TempDir dir_{"vortanex-png"};
 };
 
 TEST_F(ScreenPng, WritesTheContentAreaUnscaled) {
@@ -47,9 +26,9 @@ TEST_F(ScreenPng, WritesTheContentAreaUnscaled) {
   image.argb[static_cast<std::size_t>(40 * 640 + 0)] = argb_of(255, 85, 85);      // first content pixel
   image.argb[static_cast<std::size_t>(439 * 640 + 639)] = argb_of(85, 255, 255);  // last content pixel
   image.argb[static_cast<std::size_t>(0)] = argb_of(1, 1, 1);                      // in the bar: not written
-  const std::string path = (dir_ / "shot.png").string();
+  const std::string path = dir_.file("shot.png");
   ASSERT_TRUE(write_picture_png(path, image, image.content));
-  const PngPixels png = read_png(path);
+  const testing::RgbImage png = testing::read_png_rgb(path);
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 400);
   EXPECT_EQ((std::vector<std::uint8_t>(png.rgb.begin(), png.rgb.begin() + 3)), (std::vector<std::uint8_t>{255, 85, 85}));
@@ -58,12 +37,12 @@ TEST_F(ScreenPng, WritesTheContentAreaUnscaled) {
 
 TEST_F(ScreenPng, UnwritablePathIsReported) {
   FrameImage image;
-  EXPECT_FALSE(write_picture_png((dir_ / "missing" / "shot.png").string(), image, image.content));
+  EXPECT_FALSE(write_picture_png(dir_.file("missing/shot.png"), image, image.content));
 }
 
 TEST_F(ScreenPng, FileNamesAreTimeStampedAndNeverOverwrite) {
   const fs::path before = fs::current_path();
-  fs::current_path(dir_);
+  fs::current_path(dir_.path());
   std::tm when{};
   when.tm_year = 2026 - 1900;
   when.tm_mon = 11;
@@ -75,7 +54,7 @@ TEST_F(ScreenPng, FileNamesAreTimeStampedAndNeverOverwrite) {
   const std::time_t t = std::mktime(&when);
   const std::string first = screen_file_name(t);
   EXPECT_EQ(first, "vortanex-20261222-130509.png");
-  std::ofstream(first).put('x');
+  testing::write_file(first, "x");
   const std::string second = screen_file_name(t);
   EXPECT_EQ(second, "vortanex-20261222-130509-2.png");
   fs::current_path(before);

@@ -1,53 +1,32 @@
 // The built program in its window on a private X server: typed at with
 // xdotool, looked at with xwd, closed as a window manager closes windows.
 #include <gtest/gtest.h>
-#include <pty.h>
+
 #include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/window/picture_layout.h"
+#include "support/child_process.h"
 #include "support/desktop_session.h"
+#include "support/files.h"
+#include "support/pseudo_terminal.h"
 
 namespace vortanex {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 using testing::ChildProcess;
 using testing::DesktopSession;
-using testing::Screenshot;
+using testing::PseudoTerminal;
+using testing::RgbImage;
 using testing::WindowGeometry;
 
 using Rgb3 = std::array<std::uint8_t, 3>;
 constexpr Rgb3 BLUE{0, 0, 170}, GREEN{0, 170, 0}, WHITE{255, 255, 255};
-
-// A pseudo-terminal for the program's standard input; the test keeps both
-// ends open, so its settings can be read after the program has ended.
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() { openpty(&master, &slave, nullptr, nullptr, nullptr); }
-  ~Pty() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-  std::string path() const { return slave >= 0 ? ttyname(slave) : ""; }
-  bool signal_keys_on() const {
-    termios settings{};
-    return tcgetattr(slave, &settings) == 0 && (settings.c_lflag & ISIG) != 0;
-  }
-  // Waits until the program has switched the signal keys off.
-  bool wait_for_signal_keys_off() const {
-    for (int i = 0; i < 200 && signal_keys_on(); ++i) std::this_thread::sleep_for(50ms);
-    return !signal_keys_on();
-  }
-};
 
 class WindowEndToEnd : public ::testing::Test {
  protected:
@@ -57,29 +36,36 @@ class WindowEndToEnd : public ::testing::Test {
     if (desktop_->shell("command -v xdotool xwd convert >/dev/null") != 0) {
       GTEST_SKIP() << "needs xdotool, xwd and ImageMagick's convert";
     }
-    dir_ = fs::temp_directory_path() / ("vortanex-window-e2e-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    // A parameterised test's name has a '/' in it.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_.emplace("vortanex-window-e2e-" + name);
   }
   void TearDown() override {
     program_.reset();
     desktop_.reset();
-    if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+    if (HasFailure() && dir_) dir_->keep();  // the screenshots and the program's standard error
   }
 
-  // Starts the program in its window and waits for the window.
-  void start(const std::vector<std::string>& options = {}, const std::string& stdin_path = "") {
-    std::vector<std::string> argv{VORTANEX_BINARY, "--display", "window"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    program_ = std::make_unique<ChildProcess>(
-        argv,
-        std::map<std::string, std::string>{{"DISPLAY", desktop_->display()},
-                                           {"SDL_VIDEODRIVER", ""},
-                                           {"SDL_AUDIODRIVER", "dummy"},
-                                           // A sanitizer build would count the OpenGL
-                                           // driver's own allocations as leaks.
-                                           {"ASAN_OPTIONS", "detect_leaks=0"}},
-        (dir_ / "stderr.txt").string(), dir_.string(), stdin_path);
+  // Starts the program in its window and waits for the window; standard
+  // input is /dev/null, or the terminal `stdin_terminal` names.
+  void start(const std::vector<std::string>& extra = {}, const std::string& stdin_terminal = "") {
+    testing::ChildOptions options;
+    options.argv = {VORTANEX_BINARY, "--display", "window"};
+    options.argv.insert(options.argv.end(), extra.begin(), extra.end());
+    options.environment = {{"DISPLAY", desktop_->display()},
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           // A sanitizer build would count the OpenGL
+                           // driver's own allocations as leaks.
+                           {"ASAN_OPTIONS", "detect_leaks=0"}};
+    options.stdin_path = stdin_terminal.empty() ? "/dev/null" : stdin_terminal;
+    options.stdin_read_write = !stdin_terminal.empty();
+    options.stdout_path = "/dev/null";
+    options.stderr_path = dir_->file("stderr.txt");
+    options.new_session = true;  // no controlling terminal
+    options.directory = dir_->path();
+    program_ = std::make_unique<ChildProcess>(options);
     const auto found = desktop_->find_window("vortanex", 15s);
     ASSERT_TRUE(found) << "no window appeared; stderr: " << stderr_text();
     window_ = *found;
@@ -112,25 +98,38 @@ class WindowEndToEnd : public ::testing::Test {
     type("key F10");
   }
 
-  std::string stderr_text() const {
-    std::ifstream in(dir_ / "stderr.txt");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string title() const {
+    std::string name;
+    desktop_->shell("xdotool getwindowname " + window_, &name);
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+  // Waits until the window's title holds `part`.
+  bool wait_for_title(const std::string& part) const {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (title().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
   }
 
-  std::optional<Screenshot> shot(const std::string& name) { return desktop_->screenshot((dir_ / name).string()); }
+  std::string stderr_text() const { return testing::read_file(dir_->file("stderr.txt")); }
+
+  std::optional<RgbImage> shot(const std::string& name) { return desktop_->screenshot(dir_->file(name)); }
 
   // A pixel of the 640 x 480 picture on the screen, at the middle of its
   // scaled block.
-  Rgb3 picture_pixel(const Screenshot& s, int x, int y) const {
+  Rgb3 picture_pixel(const RgbImage& s, int x, int y) const {
     const PictureLayout layout = fit_picture(geometry_.width, geometry_.height);
     const int half = layout.scale / 2;
     return s.at(geometry_.x + layout.area.x + x * layout.scale + half, geometry_.y + layout.area.y + y * layout.scale + half);
   }
 
   // Waits until the picture shows `colour` at (x, y).
-  std::optional<Screenshot> wait_for_pixel(int x, int y, Rgb3 colour, const std::string& name) {
+  std::optional<RgbImage> wait_for_pixel(int x, int y, Rgb3 colour, const std::string& name) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    std::optional<Screenshot> s;
+    std::optional<RgbImage> s;
     do {
       s = shot(name);
       if (s && picture_pixel(*s, x, y) == colour) return s;
@@ -139,7 +138,7 @@ class WindowEndToEnd : public ::testing::Test {
     return std::nullopt;
   }
 
-  int white_pixels(const Screenshot& s, int x0, int y0, int width, int height) const {
+  int white_pixels(const RgbImage& s, int x0, int y0, int width, int height) const {
     int count = 0;
     for (int y = y0; y < y0 + height; ++y) {
       for (int x = x0; x < x0 + width; ++x) count += picture_pixel(s, x, y) == WHITE;
@@ -149,7 +148,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   std::unique_ptr<DesktopSession> desktop_;
   std::unique_ptr<ChildProcess> program_;
-  fs::path dir_;
+  std::optional<testing::TempDir> dir_;
   std::string window_;
   WindowGeometry geometry_;
 };
@@ -160,7 +159,7 @@ TEST_F(WindowEndToEnd, StarsAreDrawnAndClosingTheWindowEndsTheRun) {
   EXPECT_EQ(geometry_.width % 640, 0);
   EXPECT_EQ(geometry_.width * 3, geometry_.height * 4) << "4:3 at a whole scale";
   enter_two_stars("0.0001", "100000");  // far longer than the test
-  const std::optional<Screenshot> s = wait_for_pixel(320, 239, BLUE, "run.png");
+  const std::optional<RgbImage> s = wait_for_pixel(320, 239, BLUE, "run.png");
   ASSERT_TRUE(s) << "star 1 never appeared at (320,239); stderr: " << stderr_text();
   EXPECT_EQ(picture_pixel(*s, 359, 239), GREEN) << "star 2's first dot";
   EXPECT_EQ(picture_pixel(*s, 0, 0), (Rgb3{0, 0, 0}));
@@ -173,7 +172,7 @@ TEST_F(WindowEndToEnd, StarsAreDrawnAndClosingTheWindowEndsTheRun) {
   ASSERT_TRUE(resized);
   EXPECT_EQ(resized->width, 1000);
   geometry_ = *resized;
-  const std::optional<Screenshot> small = wait_for_pixel(320, 239, BLUE, "resized.png");
+  const std::optional<RgbImage> small = wait_for_pixel(320, 239, BLUE, "resized.png");
   ASSERT_TRUE(small) << "not redrawn after the resize";
   EXPECT_EQ(small->at(geometry_.x + 179, geometry_.y + 350), (Rgb3{0, 0, 0})) << "the bar left of the picture";
 
@@ -185,7 +184,7 @@ TEST_F(WindowEndToEnd, StarsAreDrawnAndClosingTheWindowEndsTheRun) {
   EXPECT_TRUE(wait_for_pixel(320, 239, BLUE, "shown.png")) << "not redrawn when shown again";
 
   ASSERT_TRUE(desktop_->request_close(window_));
-  EXPECT_EQ(program_->wait_for_exit(10s), 0) << stderr_text();
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s)) << "the window is gone";
 }
 
@@ -196,7 +195,7 @@ TEST_F(WindowEndToEnd, BreakKeyEndsTheRunAfterTheKeyWait) {
   ASSERT_TRUE(wait_for_pixel(320, 239, BLUE, "run.png")) << stderr_text();
   type("key ctrl+Pause");
   // "*Break*" at the top left, the prompt on the next row, in white.
-  std::optional<Screenshot> s;
+  std::optional<RgbImage> s;
   for (int i = 0; i < 50 && !(s && white_pixels(*s, 0, 16, 248, 16) > 0); ++i) {
     std::this_thread::sleep_for(100ms);
     s = shot("break.png");
@@ -206,7 +205,7 @@ TEST_F(WindowEndToEnd, BreakKeyEndsTheRunAfterTheKeyWait) {
   EXPECT_GT(white_pixels(*s, 0, 16, 248, 16), 0) << "Hit any key to return to system";
   EXPECT_TRUE(program_->running()) << "waits for a key";
   type("key space");
-  EXPECT_EQ(program_->wait_for_exit(10s), 0) << stderr_text();
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }
 
 TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
@@ -215,29 +214,84 @@ TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
   reply("0.5");
   reply("1");
   type("key F10");
-  EXPECT_EQ(program_->wait_for_exit(15s), 0) << stderr_text();
+  EXPECT_EQ(program_->exit_code_within(15s), 0) << stderr_text();
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s));
+}
+
+TEST_F(WindowEndToEnd, HoldKeepsTheLastScreenUntilAKey) {
+  start({"--hold"});
+  ASSERT_FALSE(HasFatalFailure());
+  reply("0.5");
+  reply("1");
+  type("key F10");  // no star: one pass, then "DONE "
+  ASSERT_TRUE(wait_for_title("press a key to close")) << title() << stderr_text();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(program_->running()) << "held";
+  const std::optional<RgbImage> s = shot("held.png");
+  ASSERT_TRUE(s);
+  EXPECT_GT(white_pixels(*s, 0, 384, 40, 16), 0) << "DONE  on the picture";
+  type("key space");
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
+}
+
+TEST_F(WindowEndToEnd, TitleShowsTheProgressAndThePaceKeysChangeThePace) {
+  start({"--speed", "20000"});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(title(), "vortanex") << "the dialogue";
+  enter_two_stars("0.0001", "100000");
+  EXPECT_TRUE(wait_for_title(" of 100000 years, pass ")) << title();
+  EXPECT_TRUE(wait_for_title(" - 20000 lines/s")) << title();
+  type("key ctrl+alt+f");
+  EXPECT_TRUE(wait_for_title(" - 40000 lines/s")) << title();
+  type("key ctrl+alt+x");
+  EXPECT_TRUE(wait_for_title(" - no speed limit")) << title();
+  ASSERT_TRUE(desktop_->request_close(window_));
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
+}
+
+// Without a window manager nobody makes the window full screen: the picture
+// stays where it was, whole, and a second Alt+Enter changes nothing either.
+TEST_F(WindowEndToEnd, AltEnterWithoutAWindowManagerLeavesThePictureInPlace) {
+  start();
+  ASSERT_FALSE(HasFatalFailure());
+  enter_two_stars("0.0001", "100000");
+  ASSERT_TRUE(wait_for_pixel(320, 239, BLUE, "run.png")) << stderr_text();
+  for (const char* name : {"first.png", "second.png"}) {
+    type("key alt+Return");
+    std::this_thread::sleep_for(1s);
+    const std::optional<RgbImage> s = wait_for_pixel(320, 239, BLUE, name);
+    ASSERT_TRUE(s) << "star 1 is no longer at the picture's centre after " << name;
+    EXPECT_EQ(picture_pixel(*s, 359, 239), GREEN) << "star 2's first dot";
+  }
+  ASSERT_TRUE(desktop_->request_close(window_));
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
+}
+
+TEST_F(WindowEndToEnd, TheWindowManagerIsToldTheMinimumSize) {
+  if (desktop_->shell("command -v xprop >/dev/null") != 0) GTEST_SKIP() << "needs xprop";
+  start();
+  ASSERT_FALSE(HasFatalFailure());
+  std::string hints;
+  ASSERT_EQ(desktop_->shell("xprop -id " + window_ + " WM_NORMAL_HINTS", &hints), 0);
+  EXPECT_NE(hints.find("minimum size: 640 by 480"), std::string::npos) << hints;
+  ASSERT_TRUE(desktop_->request_close(window_));
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }
 
 // With standard input on a terminal the run switches its signal keys off
 // (break checking); a crash puts them back before the process dies.
 TEST_F(WindowEndToEnd, CrashGivesTheTerminalItsSignalKeysBack) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  ASSERT_TRUE(pty.signal_keys_on());
-  start({}, pty.path());
+  const PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  ASSERT_TRUE(terminal.signal_keys_on());
+  start({}, terminal.path());
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(pty.wait_for_signal_keys_off());
-  program_->send_signal(SIGSEGV);
-  const std::optional<int> status = program_->wait_for_end(10s);
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status;
-  EXPECT_TRUE(pty.signal_keys_on());
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(terminal.wait_for_signal_keys_off());
+  program_->kill(SIGSEGV);
+  const std::optional<testing::ChildEnd> end = program_->wait_for(10s);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->signal, SIGSEGV) << "exit code " << end->exit_code;
+  EXPECT_TRUE(terminal.signal_keys_on());
 }
 
 struct LossCase {
@@ -255,31 +309,31 @@ class WindowLost : public WindowEndToEnd, public ::testing::WithParamInterface<L
 // keys of the terminal on standard input), writes one line on stderr and
 // ends as a hang-up does.
 TEST_P(WindowLost, TheRunGivesEverythingBackAndEndsAsAHangUp) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  start({"--trace", (dir_ / "trace.csv").string(), "--snapshot", (dir_ / "picture.png").string()}, pty.path());
+  const PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  start({"--trace", dir_->file("trace.csv"), "--snapshot", dir_->file("picture.png")}, terminal.path());
   ASSERT_FALSE(HasFatalFailure());
   enter_two_stars("0.0001", "100000");
   ASSERT_TRUE(wait_for_pixel(320, 239, BLUE, "run.png")) << stderr_text();
   GetParam().lose(*desktop_, window_);
-  const std::optional<int> status = program_->wait_for_end(15s);
-  ASSERT_TRUE(status) << "still running; stderr: " << stderr_text();
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "status " << *status << ": " << stderr_text();
+  const std::optional<testing::ChildEnd> end = program_->wait_for(15s);
+  ASSERT_TRUE(end) << "still running; stderr: " << stderr_text();
+  EXPECT_EQ(end->signal, SIGHUP) << "exit code " << end->exit_code << ": " << stderr_text();
 
   const std::string errors = stderr_text();
   EXPECT_EQ(errors.find("vortanex: the window is lost: "), 0u) << errors;
   EXPECT_NE(errors.find(GetParam().reason), std::string::npos) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 
-  const std::string trace = file_text(dir_ / "trace.csv");
+  const std::string trace = testing::read_file(dir_->file("trace.csv"));
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(trace.back(), '\n') << "the trace ends with a whole row";
   EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 3);
-  const std::string picture = file_text(dir_ / "picture.png");
+  const std::string picture = testing::read_file(dir_->file("picture.png"));
   ASSERT_GE(picture.size(), 20u) << "no snapshot";
   EXPECT_EQ(picture.substr(1, 3), "PNG");
   EXPECT_EQ(picture.substr(picture.size() - 8, 4), "IEND") << "a whole PNG";
-  EXPECT_TRUE(pty.signal_keys_on());
+  EXPECT_TRUE(terminal.signal_keys_on());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,7 +342,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "connection to the X display"},
                       LossCase{"WindowDestroyed",
                                [](DesktopSession& d, const std::string& w) { ASSERT_TRUE(d.destroy_window(w)); },
-                               "BadWindow"}),
+                               // BadWindow, or BadDrawable when a drawing
+                               // request is the first to fail.
+                               "the window was destroyed (X error Bad"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

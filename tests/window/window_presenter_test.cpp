@@ -10,6 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::key_down;
+using testing::push;
 using testing::OffscreenWindow;
 using testing::text_input;
 
@@ -24,9 +25,6 @@ struct DeliveredKeys {
   }
 };
 
-void push(std::initializer_list<SDL_Event> events) {
-  for (SDL_Event e : events) ASSERT_EQ(SDL_PushEvent(&e), 1);
-}
 
 TEST(WindowPresenter, KeysFromTheEventQueueReachTheKeyboardInOrder) {
   OffscreenWindow window;

@@ -57,7 +57,7 @@ TEST(WindowRender, BlinkingFirstRowInBothPhasesAndTheKeyLabelRow) {
 }
 
 TEST(WindowRender, GraphicsFrameWithTheFifteenStarColoursAtTwiceTheSize) {
-  OffscreenWindow window(2, "opengl");
+  OffscreenWindow window(2);
   ScreenMemory screen;
   screen.mode = 12;
   screen.palette = DEFAULT_PALETTE;
@@ -91,8 +91,7 @@ TEST(WindowRender, DoneInGraphicsModeIsWhiteOnBlack) {
 }
 
 TEST(WindowRender, ResizedWindowKeepsWholeNumberScaleAndBars) {
-  // (The offscreen driver's OpenGL surface would keep its first size.)
-  OffscreenWindow window(1, "software");
+  OffscreenWindow window(1);
   ScreenMemory screen;
   screen.mode = 12;
   screen.palette = DEFAULT_PALETTE;

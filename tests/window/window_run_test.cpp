@@ -5,20 +5,15 @@
 #include "app/process.h"
 #include "runtime/startup.h"
 #include "support/offscreen_window.h"
+#include "support/screen_text.h"
 #include "support/sdl_events.h"
 
 namespace vortanex {
 namespace {
 
 using testing::key_down;
+using testing::text_row;
 using testing::text_input;
-
-std::string text_row(const ScreenMemory& screen, int row) {
-  std::string text;
-  for (int c = 0; c < screen.columns; ++c) text.push_back(static_cast<char>(screen.cell(row - 1, c).character));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 TEST(WindowRun, ClosingTheWindowAtAPromptEndsTheRunAsTheBreakDoes) {
   testing::OffscreenWindow window;

@@ -1,9 +1,11 @@
 #include "platform/terminal/terminal_presenter.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "platform/glyph_table.h"
 #include "platform/machine.h"
+#include "platform/progress_title.h"
 #include "platform/redraw_pacer.h"
 #include "platform/terminal/escape_writer.h"
 #include "platform/terminal/key_decoder.h"
@@ -34,15 +36,33 @@ constexpr milliseconds KEY_POLL_INTERVAL{2};
 constexpr milliseconds PROBE_TIMEOUT{200};
 constexpr unsigned SERVICES_PER_CLOCK_LOOK = 8;
 
-// The alternate screen, no autowrap, no cursor, a clear screen, and
-// modifyOtherKeys (ignored where unknown).
-constexpr std::string_view TAKE_OVER = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[>4;1m";
+// The title saved on the terminal's title stack, the alternate screen, no
+// autowrap, no cursor, a clear screen, and modifyOtherKeys (ignored where
+// unknown).
+constexpr std::string_view TAKE_OVER =
+    "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[>4;1m";
 // Everything back: modifyOtherKeys, mouse reports,
 // application cursor keys and keypad off, colours, the cursor's default
-// shape, the cursor shown, autowrap, the main screen with its cursor.
+// shape, the cursor shown, autowrap, the title from the stack, the main
+// screen with its cursor.
 constexpr std::string_view GIVE_BACK =
     "\x1b[?2026l\x1b[0m\x1b[>4;0m\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
-    "\x1b[?1l\x1b>\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+    "\x1b[?1l\x1b>\x1b[0 q\x1b[?25h\x1b[?7h\x1b[23;0t\x1b[?1049l";
+// How often a held screen looks for a terminating signal.
+constexpr milliseconds HOLD_LOOK_INTERVAL{100};
+
+// The pace keys: Ctrl+Alt+F, Ctrl+Alt+Z and Ctrl+Alt+X, which terminals send
+// as Esc with the control byte and the PC keyboard never gives. True when
+// the event was one (and the pace changed).
+bool act_on_pace_key(const KeyEvent& event, RunPace& pace) {
+  if (!event.is_character() || !event.ctrl || !event.alt) return false;
+  switch (event.character) {
+    case 'F' - '@': pace.faster(); return true;
+    case 'Z' - '@': pace.slower(); return true;
+    case 'X' - '@': pace.toggle_unlimited(); return true;
+    default: return false;
+  }
+}
 // The kitty keyboard protocol's "disambiguate escape codes", pushed and
 // popped only where the terminal answered for it.
 constexpr std::string_view KITTY_KEYBOARD_ON = "\x1b[>1u";
@@ -79,17 +99,58 @@ class TerminalPresenter final : public Presenter {
       next_key_look_ = now + KEY_POLL_INTERVAL;
       take_keys(machine, session_->read_available(milliseconds{0}), now);
       check_resize();
+      update_title(machine, now, false);
     }
-    // While the terminal is still taking the last frame, no new one.
-    if (session_->busy()) return;
-    const RedrawPacer& pacer = machine.screen.mode == 12 ? picture_pacer_ : text_pacer_;
-    if (now >= not_before_ && pacer.due(machine.screen.generation, now)) redraw(machine, now, false);
+    redraw_if_due(machine, now);
+  }
+
+  void rest(Machine& machine, Clock::time_point until) override {
+    const Clock::time_point now = Clock::now();
+    take_keys(machine, session_->read_available(milliseconds{0}), now);
+    check_resize();
+    update_title(machine, now, false);
+    redraw_if_due(machine, now);
+    auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now());
+    if (decoder_.incomplete()) left = std::min(left, escape_time_left());
+    if (left.count() > 0) {
+      take_keys(machine, session_->read_available(left), Clock::now());
+    } else if (Clock::now() < until) {
+      std::this_thread::sleep_until(until);
+    }
+  }
+
+  // Keys here are the display's own: none reaches the program.
+  void hold(Machine& machine) override {
+    holding_ = true;
+    title_.hurry();
+    bool pressed = false;
+    while (!pressed && machine.pending_signal.load(std::memory_order_acquire) == 0) {
+      check_resize();
+      if (text_pacer_.changed(machine.screen.generation)) redraw(machine, Clock::now(), true);
+      update_title(machine, Clock::now(), true);
+      milliseconds wait = HOLD_LOOK_INTERVAL;
+      if (decoder_.incomplete()) wait = std::min(wait, escape_time_left());
+      const std::string bytes = session_->read_available(wait);
+      const Clock::time_point now = Clock::now();
+      if (!bytes.empty()) {
+        decoder_.push(bytes);
+        last_byte_ = now;
+      }
+      const bool force = decoder_.incomplete() && now - last_byte_ >= KeyDecoder::ESCAPE_TIMEOUT;
+      for (const KeyEvent& event : decoder_.take(force)) {
+        RunPace unused;  // nothing runs any more: the pace keys do nothing
+        if (act_on_pace_key(event, unused)) continue;
+        pressed = pressed || !(event.key == Key::shift || event.key == Key::ctrl || event.key == Key::alt);
+      }
+    }
+    holding_ = false;
   }
 
   void wait_for_input(Machine& machine, milliseconds timeout) override {
     Clock::time_point now = Clock::now();
     check_resize();
     if (text_pacer_.changed(machine.screen.generation)) redraw(machine, now, true);
+    update_title(machine, now, true);
     remember_report(machine);
     // A lone Esc waits no longer than its timeout.
     if (decoder_.incomplete()) timeout = std::min(timeout, escape_time_left());
@@ -160,7 +221,31 @@ class TerminalPresenter final : public Presenter {
     const bool force = decoder_.incomplete() && now - last_byte_ >= KeyDecoder::ESCAPE_TIMEOUT;
     // Ctrl+C is typed into a reply, and is the break while the program computes.
     for (const KeyEvent& event : decoder_.take(force)) {
+      if (act_on_pace_key(event, machine.pace)) {
+        title_.hurry();
+        continue;
+      }
       machine.keyboard.deliver(machine.typing_reply ? event : as_run_key(event));
+    }
+  }
+
+  void redraw_if_due(Machine& machine, Clock::time_point now) {
+    // While the terminal is still taking the last frame, no new one.
+    if (session_->busy()) return;
+    const RedrawPacer& pacer = machine.screen.mode == 12 ? picture_pacer_ : text_pacer_;
+    if (now >= not_before_ && pacer.due(machine.screen.generation, now)) redraw(machine, now, false);
+  }
+
+  // The run's progress as the terminal's title (OSC 2), a few times a
+  // second at most; the title stack gives the old one back at the end.
+  void update_title(const Machine& machine, Clock::time_point now, bool waiting) {
+    const std::string title = title_.due(machine, holding_, now);
+    if (title.empty()) return;
+    const std::string sequence = "\x1b]2;" + title + "\x1b\\";
+    if (waiting) {
+      session_->write_all(sequence);
+    } else {
+      session_->send(sequence);
     }
   }
 
@@ -213,6 +298,8 @@ class TerminalPresenter final : public Presenter {
   unsigned services_ = 0;
   Clock::time_point last_byte_{};
   std::string report_;
+  TitlePacer title_;
+  bool holding_ = false;
 };
 
 // Sends the queries and collects the answers until the device attributes

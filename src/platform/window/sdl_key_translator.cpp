@@ -162,6 +162,10 @@ void SdlKeyTranslator::key_down(const SDL_KeyboardEvent& key, const char* text, 
   if (m.ctrl && m.alt && !m.alt_graph) {
     switch (base) {
       case 's': command(Kind::save_screen); return;
+      // The pace keys repeat while held.
+      case 'f': out.push_back({Kind::pace_faster, {}}); return;
+      case 'z': out.push_back({Kind::pace_slower, {}}); return;
+      case 'x': command(Kind::pace_unlimited); return;
       case 'b': emit_once(KeyEvent::named(Key::scroll_lock, false, true)); return;
       case 'p': emit_once(KeyEvent::named(Key::num_lock, false, true)); return;
       case 'e': emit_once(KeyEvent::named(Key::print_screen, false, true)); return;

@@ -8,6 +8,7 @@
 
 #include "platform/machine.h"
 #include "platform/presenter.h"
+#include "platform/progress_title.h"
 #include "platform/redraw_pacer.h"
 #include "platform/window/bell_tone.h"
 #include "platform/window/blink_timing.h"
@@ -46,7 +47,9 @@ class WindowPresenter : public Presenter {
   // standard streams; the window is its console.
   bool null_device_is_console() const override { return true; }
   void service(Machine& machine) override;
+  void rest(Machine& machine, std::chrono::steady_clock::time_point until) override;
   void wait_for_input(Machine& machine, std::chrono::milliseconds timeout) override;
+  void hold(Machine& machine) override;
   void bell(Machine& machine) override;
   void give_back(Machine& machine) override;
 
@@ -59,9 +62,18 @@ class WindowPresenter : public Presenter {
   void redraw(const ScreenMemory& screen);
 
  private:
-  void take_events(Machine& machine);
+  // True when the events held input (a key, a command).
+  bool take_events(Machine& machine);
+  // The inputs of the events that have arrived.
+  std::vector<WindowInput> take_inputs();
   void act_on(const WindowInput& input, Machine& machine);
-  void redraw_if_due(const ScreenMemory& screen, bool waiting, std::chrono::steady_clock::time_point now);
+  // Shows the run's progress in the title when a new one is due.
+  void update_title(const Machine& machine, std::chrono::steady_clock::time_point now);
+  // When the presenter may redraw: while the program computes (within a
+  // small share of the time), while a paced program rests between batches
+  // (the time is free), or while it waits for a key (at once).
+  enum class Moment { computing, resting, waiting };
+  void redraw_if_due(const ScreenMemory& screen, Moment moment, std::chrono::steady_clock::time_point now);
   void draw(const ScreenMemory& screen, BlinkPhase phase, std::chrono::steady_clock::time_point now);
   void close_window(Machine& machine);
   // After SDL calls: when the X connection or the window is gone, SDL is
@@ -71,6 +83,10 @@ class WindowPresenter : public Presenter {
   void stop_text_input();
   void save_screen(const ScreenMemory& screen);
   BlinkPhase phase_at(std::chrono::steady_clock::time_point now) const;
+  // How long a key wait may sleep: at most `timeout`, and no longer than
+  // the next blink change of a screen that blinks.
+  std::chrono::milliseconds sleep_limit(const ScreenMemory& screen, std::chrono::steady_clock::time_point now,
+                                        std::chrono::milliseconds timeout) const;
 
   Clock clock_;
   std::chrono::steady_clock::time_point opened_;
@@ -85,9 +101,12 @@ class WindowPresenter : public Presenter {
   BlinkPhase drawn_phase_{};
   std::chrono::steady_clock::time_point next_event_check_{};
   std::chrono::steady_clock::time_point earliest_redraw_{};
+  std::chrono::steady_clock::time_point earliest_rest_redraw_{};
   std::vector<SDL_Event> batch_;
+  TitlePacer title_;
   int services_since_clock_ = 0;
   bool closed_ = false;
+  bool holding_ = false;
   bool lost_ = false;
 };
 

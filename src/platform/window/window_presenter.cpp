@@ -5,10 +5,16 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/window/frame_painter.h"
 #include "platform/window/screen_png.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
 
 namespace vortanex {
 namespace {
@@ -18,15 +24,33 @@ using SteadyClock = std::chrono::steady_clock;
 // Events are looked at this often while the program computes: often enough
 // for typing and for the desktop's "is it responding" pings.
 constexpr std::chrono::milliseconds EVENT_CHECK_INTERVAL{10};
-// Drawing may take about this share of the time at most (1 / N).
-constexpr int REDRAW_BUDGET_DIVISOR = 50;
+// Drawing may take about this share of the time at most (1 / N) while the
+// program computes: the drawing's own time, that is, and about as much
+// again goes to the driver's threads and the display server.
+constexpr int REDRAW_BUDGET_DIVISOR = 100;
+// While a paced program sleeps between its batches the time is free: up to
+// half of it may go to drawing.
+constexpr int REST_REDRAW_BUDGET_DIVISOR = 2;
+// How often a held screen looks for a terminating signal.
+constexpr std::chrono::milliseconds HOLD_LOOK_INTERVAL{100};
 // Redraws per second when the display's rate is unknown.
 constexpr int DEFAULT_REFRESH_RATE = 60;
+
+bool environment_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
 
 void set_sdl_hints() {
   // The program handles terminating signals itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // Only the desktop the environment names is tried: SDL would go on to
+  // the other, and its libraries would complain on stderr about that one.
+  if (!environment_set("SDL_VIDEODRIVER")) {
+    if (!environment_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!environment_set("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  }
 }
 
 std::chrono::milliseconds redraw_interval(const WindowCanvas& canvas) {
@@ -41,7 +65,30 @@ constexpr KeyEvent CTRL_C = KeyEvent::byte(3);
 
 }  // namespace
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+int (*previous_x_error_handler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL wakes its own event wait with a message to the window, on a display
+// connection of its own; one that reaches the server after the window was
+// destroyed is answered with BadWindow, which Xlib's default handler would
+// turn into exit(1) when SDL closes that connection at the end.
+int tolerate_late_wake_ups(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previous_x_error_handler != nullptr ? previous_x_error_handler(display, error) : 0;
+}
+}  // namespace
+#endif
+
 SdlVideo::SdlVideo() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Before SDL's own handler, which passes what it does not handle on.
+  static const bool installed = [] {
+    previous_x_error_handler = XSetErrorHandler(tolerate_late_wake_ups);
+    return true;
+  }();
+  (void)installed;
+#endif
   set_sdl_hints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: SDL video: ") + SDL_GetError());
@@ -87,8 +134,43 @@ void WindowPresenter::service(Machine& machine) {
   next_event_check_ = now + EVENT_CHECK_INTERVAL;
   take_events(machine);
   if (check_display(machine)) return;
-  redraw_if_due(machine.screen, false, now);
+  redraw_if_due(machine.screen, Moment::computing, now);
+  update_title(machine, now);
   check_display(machine);
+}
+
+void WindowPresenter::rest(Machine& machine, SteadyClock::time_point until) {
+  if (lost_) {
+    std::this_thread::sleep_until(until);
+    return;
+  }
+  if (closed_) {
+    machine.keyboard.deliver(BREAK_KEY);
+    return;
+  }
+  // Called once a batch of lines (every few milliseconds) and after every
+  // early wake-up: the events are taken each time, and a key (or a pace
+  // key) goes to the program's line start at once.
+  const bool input = take_events(machine);
+  if (check_display(machine) || closed_ || input) return;
+  redraw_if_due(machine.screen, Moment::resting, clock_());
+  if (check_display(machine)) return;
+  update_title(machine, clock_());
+  const SteadyClock::time_point now = clock_();
+  // Woken early by any event; the next call takes it.
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+  if (left.count() > 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
+  } else if (now < until) {
+    std::this_thread::sleep_until(until);
+  }
+}
+
+std::chrono::milliseconds WindowPresenter::sleep_limit(const ScreenMemory& screen, SteadyClock::time_point now,
+                                                       std::chrono::milliseconds timeout) const {
+  if (!screen_blinks(screen)) return timeout;
+  const auto to_blink = std::chrono::ceil<std::chrono::milliseconds>(until_next_blink_change(now - opened_));
+  return std::min(timeout, to_blink);
 }
 
 void WindowPresenter::wait_for_input(Machine& machine, std::chrono::milliseconds timeout) {
@@ -106,15 +188,56 @@ void WindowPresenter::wait_for_input(Machine& machine, std::chrono::milliseconds
   take_events(machine);
   if (check_display(machine) || closed_ || machine.keyboard.key_waiting()) return;
   const SteadyClock::time_point now = clock_();
-  redraw_if_due(machine.screen, true, now);
+  redraw_if_due(machine.screen, Moment::waiting, now);
   if (check_display(machine)) return;
-  std::chrono::milliseconds wait = timeout;
-  if (screen_blinks(machine.screen)) {
-    const auto to_blink = std::chrono::ceil<std::chrono::milliseconds>(until_next_blink_change(now - opened_));
-    wait = std::min(wait, to_blink);
-  }
+  update_title(machine, now);
+  const std::chrono::milliseconds wait = sleep_limit(machine.screen, now, timeout);
   if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 1) take_events(machine);
   check_display(machine);
+}
+
+void WindowPresenter::hold(Machine& machine) {
+  if (closed_ || !canvas_) return;
+  holding_ = true;
+  title_.hurry();
+  bool pressed = false;
+  while (!pressed && !closed_ && machine.pending_signal.load(std::memory_order_acquire) == 0) {
+    const SteadyClock::time_point now = clock_();
+    redraw_if_due(machine.screen, Moment::waiting, now);
+    update_title(machine, now);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_limit(machine.screen, now, HOLD_LOOK_INTERVAL).count()));
+    for (const WindowInput& input : take_inputs()) {
+      switch (input.kind) {
+        case WindowInput::Kind::key: {
+          // A lone modifier (the start of Alt+Tab, of Alt+Enter) is no key.
+          const Key key = input.key.key;
+          pressed = pressed || !(key == Key::shift || key == Key::ctrl || key == Key::alt);
+          break;
+        }
+        case WindowInput::Kind::close:
+          // The run is over: the window just goes.
+          closed_ = true;
+          stop_text_input();
+          canvas_.reset();
+          break;
+        case WindowInput::Kind::toggle_full_screen:
+        case WindowInput::Kind::save_screen:
+          act_on(input, machine);
+          break;
+        case WindowInput::Kind::pace_faster:
+        case WindowInput::Kind::pace_slower:
+        case WindowInput::Kind::pace_unlimited:
+          break;  // nothing runs any more
+      }
+      if (closed_) break;
+    }
+  }
+  holding_ = false;
+}
+
+void WindowPresenter::update_title(const Machine& machine, SteadyClock::time_point now) {
+  if (!canvas_) return;
+  if (const std::string title = title_.due(machine, holding_, now); !title.empty()) canvas_->set_title(title.c_str());
 }
 
 void WindowPresenter::bell(Machine&) {
@@ -142,8 +265,14 @@ void WindowPresenter::give_back(Machine&) {
   video_.reset();
 }
 
-void WindowPresenter::take_events(Machine& machine) {
-  if (!video_ || lost_) return;
+bool WindowPresenter::take_events(Machine& machine) {
+  const std::vector<WindowInput> inputs = take_inputs();
+  for (const WindowInput& input : inputs) act_on(input, machine);
+  return !inputs.empty();
+}
+
+std::vector<WindowInput> WindowPresenter::take_inputs() {
+  if (!video_ || lost_) return {};
   SDL_PumpEvents();
   batch_.clear();
   SDL_Event events[64];
@@ -152,9 +281,16 @@ void WindowPresenter::take_events(Machine& machine) {
     batch_.insert(batch_.end(), events, events + count);
   }
   for (const SDL_Event& event : batch_) {
-    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET) pacer_.invalidate();
+    if (event.type == SDL_WINDOWEVENT) {
+      pacer_.invalidate();
+      if (canvas_) canvas_->repaint_all();
+    }
+    // Without a window manager nobody keeps to the size hint.
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && canvas_) {
+      canvas_->keep_minimum_size();
+    }
   }
-  for (const WindowInput& input : translator_.translate(batch_)) act_on(input, machine);
+  return translator_.translate(batch_);
 }
 
 void WindowPresenter::act_on(const WindowInput& input, Machine& machine) {
@@ -164,7 +300,7 @@ void WindowPresenter::act_on(const WindowInput& input, Machine& machine) {
       machine.keyboard.deliver(input.key);
       return;
     case WindowInput::Kind::toggle_full_screen:
-      if (canvas_) canvas_->toggle_full_screen();
+      if (canvas_) canvas_->toggle_full_screen(clock_());
       pacer_.invalidate();
       return;
     case WindowInput::Kind::save_screen:
@@ -172,6 +308,18 @@ void WindowPresenter::act_on(const WindowInput& input, Machine& machine) {
       return;
     case WindowInput::Kind::close:
       close_window(machine);
+      return;
+    case WindowInput::Kind::pace_faster:
+      machine.pace.faster();
+      title_.hurry();
+      return;
+    case WindowInput::Kind::pace_slower:
+      machine.pace.slower();
+      title_.hurry();
+      return;
+    case WindowInput::Kind::pace_unlimited:
+      machine.pace.toggle_unlimited();
+      title_.hurry();
       return;
   }
 }
@@ -200,12 +348,26 @@ bool WindowPresenter::check_display(Machine& machine) {
   return true;
 }
 
-void WindowPresenter::redraw_if_due(const ScreenMemory& screen, bool waiting, SteadyClock::time_point now) {
+void WindowPresenter::redraw_if_due(const ScreenMemory& screen, Moment moment, SteadyClock::time_point now) {
   if (!canvas_ || canvas_->hidden()) return;
+  if (canvas_->settling(now)) {
+    pacer_.invalidate();
+    return;
+  }
   const BlinkPhase phase = phase_at(now);
   if (phase != drawn_phase_ && screen_blinks(screen)) pacer_.invalidate();
-  const bool due = waiting ? pacer_.changed(screen.generation)
-                           : pacer_.due(screen.generation, now) && now >= earliest_redraw_;
+  bool due = false;
+  switch (moment) {
+    case Moment::computing:
+      due = pacer_.due(screen.generation, now) && now >= earliest_redraw_;
+      break;
+    case Moment::resting:
+      due = pacer_.due(screen.generation, now) && now >= earliest_rest_redraw_;
+      break;
+    case Moment::waiting:
+      due = pacer_.changed(screen.generation);
+      break;
+  }
   if (due) draw(screen, phase, now);
 }
 
@@ -214,7 +376,9 @@ void WindowPresenter::draw(const ScreenMemory& screen, BlinkPhase phase, SteadyC
   canvas_->show(frame_);
   // A slow display (software rendering, a large window) is drawn less often
   // rather than slowing the program down.
-  earliest_redraw_ = now + (clock_() - now) * REDRAW_BUDGET_DIVISOR;
+  const SteadyClock::duration cost = clock_() - now;
+  earliest_redraw_ = now + cost * REDRAW_BUDGET_DIVISOR;
+  earliest_rest_redraw_ = now + cost * REST_REDRAW_BUDGET_DIVISOR;
   pacer_.drawn(screen.generation, now);
   drawn_phase_ = phase;
 }
@@ -245,21 +409,31 @@ std::unique_ptr<Presenter> make_window_presenter(const WindowOptions& options) {
   }
 }
 
-bool graphical_display_available() {
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
+bool graphical_display_available() { return graphical_display_problem().empty(); }
+
+std::string graphical_display_problem() {
+  const auto display_named = [] {
+    std::string names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      if (!environment_set(name)) continue;
+      if (!names.empty()) names += " or ";
+      names += std::string(name == std::string_view("DISPLAY") ? "the X display " : "the Wayland display ") +
+               std::getenv(name);
+    }
+    return names;
   };
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+  if (!environment_set("DISPLAY") && !environment_set("WAYLAND_DISPLAY")) {
+    return "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
   set_sdl_hints();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "cannot open " + display_named();
   // Unless told otherwise, only a desktop counts: SDL would also take the
   // whole screen of a text console (kmsdrm) when $DISPLAY is stale.
   const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-  const bool desktop = set("SDL_VIDEODRIVER") || driver == "x11" || driver == "wayland";
+  const bool desktop = environment_set("SDL_VIDEODRIVER") || driver == "x11" || driver == "wayland";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-  return desktop;
+  return desktop ? std::string() : "cannot open " + display_named() + " (SDL found only " + driver + ")";
 }
 
 }  // namespace vortanex

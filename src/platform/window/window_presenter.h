@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/presenter.h"
 
@@ -24,6 +25,9 @@ std::unique_ptr<Presenter> make_window_presenter(const WindowOptions& options = 
 // and SDL's video starts.
 bool graphical_display_available();
 inline bool window_display_available() { return graphical_display_available(); }
+// Why no window can be shown here, naming the display tried (one line), or
+// empty when one can.
+std::string graphical_display_problem();
 
 // The window's keys, for --help.
 inline constexpr const char WINDOW_KEY_HELP[] =

@@ -3,71 +3,63 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <sstream>
 #include <thread>
 
+#include "support/child_process.h"
+
 namespace vortanex::testing {
 
-std::string run_command(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  ::pclose(pipe);
-  return output;
-}
-
-std::string shell_quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-bool TmuxSession::tmux_available() { return run_command("command -v tmux").find("tmux") != std::string::npos; }
+bool TmuxSession::tmux_available() { return on_path("tmux"); }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
   // One private server per session; the address keeps two sessions of
   // one test process apart.
   socket_ = "vortanex-test-" + std::to_string(::getpid()) + "-" +
             std::to_string(reinterpret_cast<std::uintptr_t>(this) % 1000003);
-  const std::string start = "new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-                            shell_quote(command) + " && echo started";
-  started_ = tmux("-f /dev/null " + start).find("started") != std::string::npos;
+  started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
+                   command})
+                 .has_value();
 }
 
 TmuxSession::~TmuxSession() { kill_server(); }
 
-void TmuxSession::kill_server() { tmux("kill-server"); }
+void TmuxSession::kill_server() { tmux({"kill-server"}); }
 
-std::string TmuxSession::tmux(const std::string& arguments) const {
-  return run_command("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+std::optional<std::string> TmuxSession::tmux(const std::vector<std::string>& arguments) const {
+  ChildOptions options;
+  options.argv = {"tmux", "-L", socket_};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.capture_stdout = true;
+  options.stderr_path = "/dev/null";
+  ChildProcess tmux(options);
+  std::string output = tmux.read_stdout();
+  if (tmux.wait().exit_code != 0) return std::nullopt;
+  return output;
 }
 
 void TmuxSession::send_keys(const std::vector<std::string>& keys) {
-  std::string arguments = "send-keys -t 0";
-  for (const std::string& k : keys) arguments += " " + shell_quote(k);
+  std::vector<std::string> arguments{"send-keys", "-t", "0"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
   tmux(arguments);
 }
 
-void TmuxSession::send_text(const std::string& text) { tmux("send-keys -t 0 -l " + shell_quote(text)); }
+void TmuxSession::send_text(const std::string& text) { tmux({"send-keys", "-t", "0", "-l", text}); }
 
 std::vector<std::string> TmuxSession::capture() const {
   std::vector<std::string> rows;
-  std::istringstream in(tmux("capture-pane -p -t 0"));
+  std::istringstream in(capture_text());
   for (std::string line; std::getline(in, line);) rows.push_back(line);
   return rows;
 }
 
-std::string TmuxSession::capture_text() const { return tmux("capture-pane -p -t 0"); }
+std::string TmuxSession::capture_text() const { return tmux({"capture-pane", "-p", "-t", "0"}).value_or(""); }
+
+std::string TmuxSession::pane_title() const {
+  std::string title = tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}).value_or("");
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
 
 bool TmuxSession::wait_for(const std::string& text, std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

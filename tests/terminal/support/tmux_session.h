@@ -2,7 +2,7 @@
 // A private tmux server with one 80 x 25 pane running a command: keys go
 // in with send-keys, the pane's text comes out with capture-pane.
 #include <chrono>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,18 +26,17 @@ class TmuxSession {
   void send_text(const std::string& text);
   std::vector<std::string> capture() const;
   std::string capture_text() const;
+  // The title the program in the pane set (OSC 2).
+  std::string pane_title() const;
   // Waits until some row of the pane contains `text`.
   bool wait_for(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
-  std::string tmux(const std::string& arguments) const;
+  // tmux on this session's server; its standard output, or nothing when
+  // it failed.
+  std::optional<std::string> tmux(const std::vector<std::string>& arguments) const;
   std::string socket_;
   bool started_ = false;
 };
-
-// Runs a shell command and returns its standard output.
-std::string run_command(const std::string& command);
-// Quotes a text for sh.
-std::string shell_quote(const std::string& text);
 
 }  // namespace vortanex::testing

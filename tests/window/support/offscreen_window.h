@@ -3,13 +3,6 @@
 // clock the test moves by hand.
 #include <cstdlib>
 #include <memory>
-#include <optional>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-#include <string_view>
 
 #include "platform/window/sdl_window_presenter.h"
 
@@ -18,23 +11,9 @@ namespace vortanex::testing {
 struct OffscreenWindow {
   std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
   std::unique_ptr<WindowPresenter> presenter;
-#if defined(__SANITIZE_ADDRESS__)
-  std::optional<__lsan::ScopedDisabler> driver_allocations_;
-#endif
-
-  // render_driver: SDL's renderer, "software" (SDL's own, all in this
-  // process) or "opengl" (the offscreen driver's EGL, as a desktop's).
-  explicit OffscreenWindow(int scale = 1, const char* render_driver = "software") {
+  explicit OffscreenWindow(int scale = 1) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, render_driver);
-    // The window surface of the software renderer without an OpenGL
-    // texture behind it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-#if defined(__SANITIZE_ADDRESS__)
-    // The OpenGL driver keeps allocations of its own to the end.
-    if (std::string_view(render_driver) != "software") driver_allocations_.emplace();
-#endif
     WindowOptions options;
     options.scale = scale;
     options.clock = [this] { return now; };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace vortanex::testing {
 
@@ -51,6 +52,11 @@ inline SDL_Event quit_event() {
   SDL_Event event{};
   event.type = SDL_QUIT;
   return event;
+}
+
+// Puts events into SDL's queue, as the desktop would.
+inline void push(std::initializer_list<SDL_Event> events) {
+  for (SDL_Event e : events) SDL_PushEvent(&e);
 }
 
 }  // namespace vortanex::testing

@@ -1,0 +1,33 @@
+# What `cmake --install` puts in place, and so what the Debian package holds:
+# the program, its manual page, the desktop entry and icon that open the
+# window display, bash completion, and the documentation with the examples.
+# The glyph set is compiled into the program: nothing else is read at run
+# time.
+# Folders as the package has them, whatever the umask of whoever installs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS vortanex_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page: the template filled with the built program's --help.
+set(VORTANEX_MANUAL_TEMPLATE ${PROJECT_BINARY_DIR}/data/vortanex.1.in)
+set(VORTANEX_MANUAL_PAGE ${PROJECT_BINARY_DIR}/data/vortanex.1)
+configure_file(data/vortanex.1.in ${VORTANEX_MANUAL_TEMPLATE} @ONLY)
+add_custom_command(
+  OUTPUT ${VORTANEX_MANUAL_PAGE} ${VORTANEX_MANUAL_PAGE}.gz
+  COMMAND manual_page_maker $<TARGET_FILE:vortanex_program> ${VORTANEX_MANUAL_TEMPLATE} ${VORTANEX_MANUAL_PAGE}
+  COMMAND gzip -9nkf ${VORTANEX_MANUAL_PAGE}
+  DEPENDS manual_page_maker vortanex_program ${VORTANEX_MANUAL_TEMPLATE}
+  COMMENT "Writing the manual page from --help"
+  VERBATIM)
+add_custom_target(vortanex_manual ALL DEPENDS ${VORTANEX_MANUAL_PAGE}.gz)
+install(FILES ${VORTANEX_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES data/vortanex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/vortanex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES data/vortanex.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME vortanex)
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,0 +1,61 @@
+#pragma once
+// An intermediate result on a chosen arithmetic, with the interface of
+// ExtendedReal: the same widening constructors (and none from int), the
+// same operators, and round_to_real, square_root, real_to_integer,
+// real_to_integer32, round_to_double and compare_reals found beside it. Code
+// written once as a template on its number type runs on ExtendedReal (the
+// x87 unit) or on ExtendedNumber<SoftwareArithmetic> or
+// ExtendedNumber<No87Arithmetic>.
+#include <cstdint>
+
+#include "numeric/ordering.h"
+#include "numeric/real_type.h"
+
+namespace vortanex {
+
+template <typename Arithmetic>
+class ExtendedNumber {
+ public:
+  using Value = typename Arithmetic::Value;
+
+  ExtendedNumber() = default;
+  ExtendedNumber(Real value) : value_(Arithmetic::widen(value)) {}    // NOLINT: widening is exact
+  ExtendedNumber(double value) : value_(Arithmetic::widen(value)) {}  // NOLINT: widening is exact
+  template <typename T>
+  ExtendedNumber(T) = delete;  // no ints: constants of the program are Reals
+
+  static ExtendedNumber from_value(Value value) {
+    ExtendedNumber result;
+    result.value_ = value;
+    return result;
+  }
+  Value value() const { return value_; }
+
+  friend ExtendedNumber operator+(ExtendedNumber a, ExtendedNumber b) {
+    return from_value(Arithmetic::add(a.value_, b.value_));
+  }
+  friend ExtendedNumber operator-(ExtendedNumber a, ExtendedNumber b) {
+    return from_value(Arithmetic::subtract(a.value_, b.value_));
+  }
+  friend ExtendedNumber operator*(ExtendedNumber a, ExtendedNumber b) {
+    return from_value(Arithmetic::multiply(a.value_, b.value_));
+  }
+  friend ExtendedNumber operator/(ExtendedNumber a, ExtendedNumber b) {
+    return from_value(Arithmetic::divide(a.value_, b.value_));
+  }
+  friend ExtendedNumber operator-(ExtendedNumber a) { return from_value(Arithmetic::negate(a.value_)); }
+
+  friend ExtendedNumber square_root(ExtendedNumber x) { return from_value(Arithmetic::square_root(x.value_)); }
+  friend Real round_to_real(ExtendedNumber x) { return Arithmetic::round_to_real(x.value_); }
+  friend double round_to_double(ExtendedNumber x) { return Arithmetic::round_to_double(x.value_); }
+  friend std::int16_t real_to_integer(ExtendedNumber x) { return Arithmetic::real_to_integer(x.value_); }
+  friend std::int32_t real_to_integer32(ExtendedNumber x) { return Arithmetic::real_to_integer32(x.value_); }
+  friend Ordering compare_reals(ExtendedNumber left, ExtendedNumber right) {
+    return Arithmetic::compare_reals(left.value_, right.value_);
+  }
+
+ private:
+  Value value_{};
+};
+
+}  // namespace vortanex

@@ -1,0 +1,156 @@
+#pragma once
+// What the software operations share: a finite value taken apart, the one
+// rounding every result goes through, and the unit's choice among NaN
+// operands. For the operations' own files only.
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+#include "numeric/soft_extended.h"
+
+namespace vortanex::soft_parts {
+
+// 128-bit integers hold significand products and quotients exactly
+// (__extension__: the compilers have them, the standard does not).
+__extension__ typedef unsigned __int128 Wide;
+__extension__ typedef __int128 SignedWide;
+
+// A non-zero finite value as significand x 2^(exponent - 63), the
+// significand normalised (bit 63 set): denormals and pseudo-denormals alike.
+struct Unpacked {
+  bool negative;
+  int exponent;
+  std::uint64_t significand;
+};
+
+inline Unpacked unpack(SoftExtended x) {
+  // Exponent fields 0 and 1 have the same scale; field 0 lacks the
+  // integer bit (or, in a pseudo-denormal, has it anyway).
+  const unsigned field = x.biased_exponent();
+  int exponent = static_cast<int>(field == 0 ? 1 : field) - soft_format::EXPONENT_BIAS;
+  const int shift = std::countl_zero(x.significand);
+  exponent -= shift;
+  return Unpacked{x.negative(), exponent, x.significand << shift};
+}
+
+// A normal value (exponent field 1 to 0x7FFE, integer bit set): the fast
+// path of every operation, which needs no normalising.
+constexpr bool is_normal(SoftExtended x) {
+  return x.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u && (x.significand >> 63) != 0;
+}
+
+inline Unpacked unpack_normal(SoftExtended x) {
+  return Unpacked{x.negative(), static_cast<int>(x.biased_exponent()) - soft_format::EXPONENT_BIAS, x.significand};
+}
+
+// A significand's value divided by 2^11, to 53 bits: a double that guesses
+// where the exact integer arithmetic checks.
+inline double approximate(std::uint64_t significand) {
+  return static_cast<double>(static_cast<std::int64_t>(significand >> 11));
+}
+
+inline int leading_zeros(Wide value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
+}
+
+// True when the dropped bits `rest`, of which `half` is the top one, round
+// the kept part up: above half way, or half way and the kept part odd.
+template <typename Bits>
+constexpr bool rounds_up(Bits rest, Bits half, bool kept_odd) {
+  return rest > half || (rest == half && kept_odd);
+}
+
+inline SoftExtended signed_zero(bool negative) {
+  return SoftExtended{0, static_cast<std::uint16_t>(negative ? soft_format::SIGN_BIT : 0)};
+}
+
+inline SoftExtended signed_infinity(bool negative) {
+  SoftExtended result = soft_format::POSITIVE_INFINITY;
+  if (negative) result.sign_exponent |= soft_format::SIGN_BIT;
+  return result;
+}
+
+// The result of round_normalized below the normal range: a denormal, or
+// zero.
+SoftExtended round_to_extended_outside(bool negative, int field, Wide significand);
+
+// The one rounding of every result. The exact value is significand x
+// 2^(field - 16383 - 127), significand normalised (bit 127 set), or any
+// value that differs from it only below the significand's lowest bits (a
+// sticky bit). It is rounded to nearest even at 64 bits, or at the
+// denormals' fixed scale 2^-16445 below the normal range; a magnitude that
+// rounds to 2^16384 or more is an infinity (overflow masked).
+inline SoftExtended round_normalized(bool negative, int field, Wide significand) {
+  using namespace soft_format;
+  if (field >= 1) [[likely]] {
+    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
+    const auto rest = static_cast<std::uint64_t>(significand);
+    if (rounds_up(rest, INTEGER_BIT, (kept & 1) != 0) && ++kept == 0) {
+      kept = INTEGER_BIT;
+      ++field;
+    }
+    if (field < static_cast<int>(MAX_EXPONENT_FIELD)) [[likely]] {
+      return SoftExtended{kept, static_cast<std::uint16_t>((negative ? SIGN_BIT : 0) | field)};
+    }
+    return signed_infinity(negative);
+  }
+  return round_to_extended_outside(negative, field, significand);
+}
+
+// The same for any non-zero significand: the value significand x
+// 2^(exponent - 127).
+inline SoftExtended round_to_extended(bool negative, int exponent, Wide significand) {
+  const int shift = leading_zeros(significand);
+  return round_normalized(negative, exponent - shift + soft_format::EXPONENT_BIAS, significand << shift);
+}
+
+// A significand with its top bit at 127 or 126, as a sum or a product of
+// two normalised ones has: normalised with the field of its top bit, given
+// that of bit 127.
+inline SoftExtended round_top_two(bool negative, int field, Wide significand) {
+  const bool top = (significand >> 127) != 0;
+  return round_normalized(negative, top ? field : field - 1, top ? significand : significand << 1);
+}
+
+// A finite non-zero value written again in its canonical encoding, as an
+// operation with an exact result gives it (a pseudo-denormal becomes the
+// normal of the same value).
+inline SoftExtended canonical(SoftExtended x, bool negative) {
+  const Unpacked u = unpack(x);
+  return round_to_extended(negative, u.exponent, Wide{u.significand} << 64);
+}
+
+constexpr bool is_nan(SoftClass c) { return c == SoftClass::quiet_nan || c == SoftClass::signaling_nan; }
+
+// The result of an operation with at least one NaN operand and no
+// unsupported one: a quiet NaN beats a signaling one, then the larger
+// significand, then the positive sign; the choice is quieted.
+inline SoftExtended propagate_nan(SoftExtended a, SoftClass class_a, SoftExtended b, SoftClass class_b) {
+  SoftExtended chosen = a;
+  if (!is_nan(class_a)) {
+    chosen = b;
+  } else if (is_nan(class_b)) {
+    if (class_a != class_b) {
+      chosen = class_a == SoftClass::quiet_nan ? a : b;
+    } else if (a.significand != b.significand) {
+      chosen = a.significand > b.significand ? a : b;
+    } else {
+      chosen = a.negative() ? b : a;
+    }
+  }
+  chosen.significand |= soft_format::QUIET_BIT;
+  return chosen;
+}
+
+// The first rules for two operands, before their values count: an
+// unsupported encoding gives the indefinite NaN, then a NaN operand is
+// passed on. Nothing when neither applies.
+inline std::optional<SoftExtended> invalid_or_nan(SoftExtended a, SoftClass class_a, SoftExtended b,
+                                                  SoftClass class_b) {
+  if (class_a == SoftClass::unsupported || class_b == SoftClass::unsupported) return soft_format::INDEFINITE;
+  if (is_nan(class_a) || is_nan(class_b)) return propagate_nan(a, class_a, b, class_b);
+  return std::nullopt;
+}
+
+}  // namespace vortanex::soft_parts

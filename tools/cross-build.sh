@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds vortanex for another machine and runs it there under qemu-user.
+#
+#   bash tools/cross-build.sh aarch64              build into build-aarch64/
+#   bash tools/cross-build.sh aarch64 --test       build, then run the tests
+#   bash tools/cross-build.sh aarch64 --run ARGS   run the program built there
+#
+# The build folder is $VORTANEX_BUILD_DIR when set. What is missing (the
+# cross compiler, qemu-user, the arm64 libraries) is installed from Debian.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+usage() {
+  echo "usage: $0 aarch64 [--test | --run ARGS...]" >&2
+  exit 2
+}
+
+[ $# -ge 1 ] || usage
+arch="$1"
+shift
+[ "$arch" = aarch64 ] || { echo "$0: unsupported machine '$arch' (known: aarch64)" >&2; exit 2; }
+build="${VORTANEX_BUILD_DIR:-$root/build-$arch}"
+sysroot=/usr/aarch64-linux-gnu
+emulator=(qemu-aarch64 -L "$sysroot")
+
+if [ "${1:-}" = --run ]; then
+  shift
+  [ -x "$build/vortanex" ] || { echo "$0: $build/vortanex is not built (run $0 $arch first)" >&2; exit 2; }
+  exec "${emulator[@]}" "$build/vortanex" "$@"
+fi
+mode=build
+if [ "${1:-}" = --test ]; then
+  mode=test
+  shift
+fi
+[ $# -eq 0 ] || usage
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# The cross compiler and emulator, and the arm64 build of every library the
+# native build uses (the window display's only where they install).
+native_packages=(g++-aarch64-linux-gnu qemu-user)
+arm64_packages=(libpng-dev zlib1g-dev libtermkey-dev libvterm-dev libgtest-dev libgmock-dev libmpfr-dev libgmp-dev nlohmann-json3-dev)
+optional_arm64_packages=(libsdl2-dev)
+
+missing=()
+for p in "${native_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+for p in "${arm64_packages[@]}"; do dpkg -s "$p:arm64" >/dev/null 2>&1 || missing+=("$p:arm64"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  dpkg --print-foreign-architectures | grep -qx arm64 || as_root dpkg --add-architecture arm64
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+for p in "${optional_arm64_packages[@]}"; do
+  dpkg -s "$p:arm64" >/dev/null 2>&1 && continue
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$p:arm64" ||
+    echo "$0: $p:arm64 does not install here; building without the window display" >&2
+done
+
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTANEX_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)"
+if [ "$mode" = test ]; then
+  VORTANEX_RUN_UNDER="${emulator[*]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 900
+fi
