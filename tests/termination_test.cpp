@@ -302,6 +302,20 @@ TEST_F(Signals, EndTheRunWithoutAPromptFromEveryPlaceThatWaits) {
   }
 }
 
+// A write given up because a signal came (a pipe that takes no bytes)
+// fails as a device error; the signal, which came first, ends the run.
+TEST_F(Signals, AReportAfterTheSignalEndsTheRunAsTheSignal) {
+  TestProcess test;
+  console_startup(*test);
+  take_over_terminating_signals(*test);
+  raise(SIGTERM);
+  EXPECT_EQ(exit_code_of([&] { report_runtime_error(*test, RuntimeError{error::DEVICE_IO_ERROR, std::nullopt}); }),
+            128 + SIGTERM);
+  EXPECT_FALSE(screen_shows(test, "Device I/O error"));
+  EXPECT_FALSE(screen_shows(test, PROMPT));
+  EXPECT_EQ(test.presenter->give_backs, 1);
+}
+
 TEST_F(Signals, ASignalAtThePromptEndsTheWait) {
   TestProcess test;
   console_startup(*test);

@@ -1,6 +1,6 @@
 // The test-support library itself: a child process as the tests start
-// them (how it ends, its environment, streams, descriptors, session and
-// signals, the timed wait, the reaping), the shell runner and the scratch
+// them (how it ends, its environment, streams, descriptors, session,
+// terminal and signals, the timed wait, the reaping), the shell runner and the scratch
 // files.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -21,6 +22,7 @@
 
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/pseudo_terminal.h"
 
 namespace vortanex::testing {
 namespace {
@@ -163,6 +165,30 @@ TEST(ChildProcess, ANewSessionHasTheChildAsItsLeader) {
   own.new_session = true;
   ChildProcess leader(own);
   EXPECT_EQ(leader.wait().exit_code, 0);
+}
+
+// A terminal on standard input: opened for writing too (a program may set
+// it up and write to it), and the session's controlling terminal only when
+// asked for.
+TEST(ChildProcess, ATerminalOnStandardInput) {
+  const PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  // Field 8 of /proc/PID/stat is the terminal's foreground process group.
+  const std::string script = R"(printf written >&0 || exit 3; if (: < /dev/tty) 2>/dev/null; then )"
+                             R"(read -r pid name state ppid group session tty foreground rest < /proc/$$/stat; )"
+                             R"([ "$foreground" = "$$" ] || exit 4; exit 0; fi; exit 1)";
+  ChildOptions options = shell(script);
+  options.stdin_path = terminal.path();
+  options.stdin_read_write = true;
+  options.new_session = true;
+  ChildProcess plain(options);
+  EXPECT_EQ(plain.wait().exit_code, 1) << "no controlling terminal";
+  options.stdin_controlling_terminal = true;
+  ChildProcess controlled(options);
+  EXPECT_EQ(controlled.wait().exit_code, 0) << "the terminal controls the session, the child in its foreground";
+  EXPECT_TRUE(terminal.read_until("writtenwritten", 2s));
+  options.new_session = false;
+  EXPECT_THROW(ChildProcess{options}, std::invalid_argument);
 }
 
 // A shell inherits an ignored SIGINT and may not undo it itself; the child

@@ -30,20 +30,30 @@ void HeadlessPresenter::take_keys(Machine& machine, int timeout_ms) {
   pollfd watch{key_fd_, POLLIN, 0};
   while (::poll(&watch, 1, timeout_ms) > 0) {
     if ((watch.revents & POLLIN) == 0) {
-      key_fd_ = -1;  // hung up: no more keys
+      hang_up(machine);
       return;
     }
     unsigned char bytes[64];
     const ssize_t got = ::read(key_fd_, bytes, sizeof bytes);
-    if (got < 0 && errno == EINTR) return;
-    if (got < 0 || (got == 0 && (watch.revents & POLLHUP) != 0)) {
-      key_fd_ = -1;  // the terminal is gone: from now on nothing arrives
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0 && (watch.revents & POLLHUP) != 0) {
+      hang_up(machine);
+      return;
+    }
+    if (got < 0) {
+      key_fd_ = -1;  // unreadable (in the background, say): no more keys
       return;
     }
     if (got == 0) return;  // Ctrl+D on a cooked terminal: no key
     for (ssize_t i = 0; i < got; ++i) machine.keyboard.deliver(key_from_terminal_byte(bytes[i]));
     timeout_ms = 0;
   }
+}
+
+void HeadlessPresenter::hang_up(Machine& machine) {
+  // From now on nothing arrives, and nobody is there to answer a prompt.
+  key_fd_ = -1;
+  machine.end_as_hang_up();
 }
 
 std::unique_ptr<Presenter> make_headless_presenter(int key_fd) {

@@ -10,7 +10,8 @@ namespace vortanex {
 // the top left. Keys: when `key_fd` is a terminal that is the console, each
 // byte read from it is a key (the line feed of a cooked terminal's Enter
 // becomes a carriage return); with -1 no key ever arrives, and replies come
-// from redirected standard input through line input instead.
+// from redirected standard input through line input instead. A hang-up of
+// that terminal ends the run as SIGHUP does.
 class HeadlessPresenter : public Presenter {
  public:
   explicit HeadlessPresenter(int key_fd = -1) : key_fd_(key_fd) {}
@@ -27,6 +28,8 @@ class HeadlessPresenter : public Presenter {
   // Delivers the bytes that can be read now; waits up to `timeout` for the
   // first one.
   void take_keys(Machine& machine, int timeout_ms);
+  // The key terminal hung up: the run ends as a SIGHUP ends it.
+  void hang_up(Machine& machine);
 
   int key_fd_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,13 @@ struct Machine {
   // runs the whole give-back sequence.
   std::atomic<int> pending_signal{0};
   static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
+  // The display is gone (its terminal hung up, the window's connection
+  // was lost): the run ends as a SIGHUP ends it, unless another end is
+  // already requested.
+  void end_as_hang_up() {
+    int none = 0;
+    pending_signal.compare_exchange_strong(none, SIGHUP, std::memory_order_acq_rel);
+  }
 
   // The program reads keys as typed text (a reply, the end-of-run prompt):
   // a presenter passes Ctrl+C on as the character then, and as the break

@@ -45,6 +45,12 @@ class Presenter {
   virtual void hold(Machine&) {}
   // The bell byte reached the display.
   virtual void bell(Machine& machine) = 0;
+  // The process is about to stop (job control): give the display back as
+  // at the end, so that it can be taken over again.
+  virtual void suspend(Machine&) {}
+  // The process was continued, after suspend or after a stop it could not
+  // see coming: take the display over again and redraw everything.
+  virtual void resume(Machine&) {}
   // Give the display back as it was found (end of the run, every kind).
   // Called once; must also be safe to call when nothing was taken over.
   virtual void give_back(Machine& machine) = 0;

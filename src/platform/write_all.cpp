@@ -1,17 +1,48 @@
 #include "platform/write_all.h"
 
+#include <limits.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "platform/end_request.h"
+
 namespace vortanex {
+namespace {
+
+// How often a wait for room looks at the end request.
+constexpr int LOOK_INTERVAL_MS = 100;
+
+// Waits until the descriptor can take bytes. False when an end is
+// requested while it cannot.
+bool wait_for_room(int fd) {
+  for (;;) {
+    pollfd watch{fd, POLLOUT, 0};
+    const int ready = ::poll(&watch, 1, LOOK_INTERVAL_MS);
+    if (ready > 0) return true;  // room, or an error the write reports
+    if (ready < 0 && errno != EINTR) return true;
+    if (end_requested() != 0) return false;
+  }
+}
+
+}  // namespace
 
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (!wait_for_room(fd)) return false;
+    // No more than a pipe takes at once once it has room, so that the
+    // write itself never blocks: a signal arriving just before it could not
+    // wake it.
+    const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, PIPE_BUF);
+    const ssize_t put = ::write(fd, bytes.data() + done, chunk);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == EAGAIN) {
+        if (end_requested() != 0) return false;
+        continue;
+      }
       return false;
     }
     done += static_cast<std::size_t>(put);

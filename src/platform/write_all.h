@@ -5,7 +5,9 @@
 namespace vortanex {
 
 // Writes every byte to the descriptor, going on after interruptions and
-// short writes. False when a write fails.
+// short writes. False when a write fails, and when an end is requested
+// (see end_request.h) while the descriptor takes no bytes: a pipe whose
+// reader stopped reading must not hold the end of the run up.
 bool write_all(int fd, std::span<const std::uint8_t> bytes);
 
 }  // namespace vortanex

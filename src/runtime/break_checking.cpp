@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include "platform/crash_restore.h"
 #include "runtime/runtime.h"
 
 namespace vortanex {
@@ -27,13 +28,22 @@ void take_over_break_checking(Runtime& runtime) {
   if (tcgetattr(saved.terminal_fd, &settings) != 0) return;
   saved.signals_were_on = (settings.c_lflag & ISIG) != 0;
   saved.taken = set_signal_generation(saved.terminal_fd, false);
+  // A crash ends the process before the give-back: its handler puts the
+  // setting back then.
+  if (saved.taken) arm_signal_keys_restore(saved.terminal_fd, saved.signals_were_on);
 }
 
 void give_back_break_checking(Runtime& runtime) {
   SavedBreakChecking& saved = runtime.run.break_checking;
   if (!saved.taken) return;
+  disarm_signal_keys_restore();
   set_signal_generation(saved.terminal_fd, saved.signals_were_on);
   saved.taken = false;
+}
+
+void renew_break_checking(Runtime& runtime) {
+  const SavedBreakChecking& saved = runtime.run.break_checking;
+  if (saved.taken) set_signal_generation(saved.terminal_fd, false);
 }
 
 }  // namespace vortanex

@@ -111,7 +111,7 @@ void poll_special_keys(Runtime& runtime) {
     // Paused: the program stands still here. The presenter keeps taking
     // keys (through the filter) meanwhile, and a terminating signal still
     // ends the run.
-    end_run_on_pending_signal(runtime);
+    act_on_pending_signals(runtime);
     runtime.machine.presenter->wait_for_input(runtime.machine, PAUSE_POLL_INTERVAL);
   }
   if (state.break_flag) {

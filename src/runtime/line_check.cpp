@@ -16,14 +16,14 @@ void service_machine(Runtime& runtime) {
   Machine& machine = runtime.machine;
   machine.lines_until_service = Machine::LINES_PER_SERVICE;
   machine.presenter->service(machine);
-  end_run_on_pending_signal(runtime);
+  act_on_pending_signals(runtime);
   if (machine.pace.limited()) [[unlikely]] machine.lines_until_service = keep_pace(runtime);
 }
 
 std::optional<KeyEvent> poll_key(Runtime& runtime) {
   Machine& machine = runtime.machine;
   machine.presenter->service(machine);
-  end_run_on_pending_signal(runtime);
+  act_on_pending_signals(runtime);
   poll_special_keys(runtime);
   return machine.keyboard.poll();
 }
@@ -33,7 +33,7 @@ KeyEvent wait_for_key(Runtime& runtime) {
   for (;;) {
     if (std::optional<KeyEvent> key = machine.keyboard.poll()) return *key;
     poll_special_keys(runtime);
-    end_run_on_pending_signal(runtime);
+    act_on_pending_signals(runtime);
     machine.presenter->wait_for_input(machine, KEY_WAIT_INTERVAL);
   }
 }

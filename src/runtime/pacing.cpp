@@ -22,7 +22,7 @@ std::uint32_t keep_pace(Runtime& runtime) {
     const bool interrupted = runtime.special_keys.event_pending != 0 || machine.pace.lines_per_second != rate;
     if (interrupted) return 1;  // the line start acts on it, the next one waits on
     machine.presenter->rest(machine, schedule.next_batch);
-    end_run_on_pending_signal(runtime);
+    act_on_pending_signals(runtime);
     now = Clock::now();
   }
   schedule.next_batch += std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(

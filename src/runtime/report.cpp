@@ -5,6 +5,7 @@
 #include "numeric/floating_point.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"
+#include "runtime/terminating_signals.h"
 #include "runtime/termination.h"
 
 namespace vortanex {
@@ -58,6 +59,9 @@ std::optional<int> find_line_number(CodePosition failing_statement,
 }
 
 void report_runtime_error(Runtime& runtime, const RuntimeError& error) {
+  // A terminating signal that came first ends the run as it would have at
+  // the next line start; a write given up for it is no device failure.
+  act_on_pending_signals(runtime);
   const MessageNumber number = error.number;
   runtime.run.current_message = number;
   reset_floating_point(runtime.numeric);

@@ -6,6 +6,7 @@
 #include "console/teletype.h"
 #include "console/screen_modes.h"
 #include "runtime/break_checking.h"
+#include "runtime/job_control.h"
 #include "numeric/floating_point.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"
@@ -38,6 +39,7 @@ void wait_for_prompt_key(Runtime& runtime) {
   machine.keyboard.flush();
   while (!machine.keyboard.poll() && machine.pending_signal.load(std::memory_order_acquire) == 0) {
     machine.presenter->wait_for_input(machine, PROMPT_WAIT_INTERVAL);
+    act_on_job_control(runtime);
   }
   machine.typing_reply = false;
 }

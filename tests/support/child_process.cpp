@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/pidfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,10 +47,9 @@ class Descriptor {
 
 // A standard stream's file, opened by the test so that an error shows here
 // and not as an exit code of the child; -1: the test's own stream.
-int open_stream(const std::optional<std::string>& path, bool output) {
+int open_stream(const std::optional<std::string>& path, int flags) {
   if (!path) return -1;
-  const int flags = output ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
-  const int fd = ::open(path->c_str(), flags | O_CLOEXEC, 0644);
+  const int fd = ::open(path->c_str(), flags | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) fail(errno, "cannot open " + *path);
   return fd;
 }
@@ -83,6 +83,7 @@ struct Launch {
   char* const* envp;
   int streams[3];
   bool new_session;
+  bool stdin_controlling_terminal;
   const char* directory;  // nullptr: stay
   const int* kept;
   std::size_t kept_count;
@@ -102,6 +103,7 @@ bool prepare_child(const Launch& launch) {
     // dup2 onto itself would leave the close-on-exec flag set.
     if (fd == target ? ::fcntl(fd, F_SETFD, 0) < 0 : ::dup2(fd, target) < 0) return false;
   }
+  if (launch.stdin_controlling_terminal && ::ioctl(STDIN_FILENO, TIOCSCTTY, 0) < 0) return false;
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -143,9 +145,13 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
   std::vector<std::string> env_strings = child_environment(options);
   const std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
 
-  Descriptor in(open_stream(options.stdin_path, false));
-  Descriptor out(open_stream(options.stdout_path, true));
-  Descriptor err(open_stream(options.stderr_path, true));
+  if (options.stdin_controlling_terminal && !options.new_session) {
+    throw std::invalid_argument("ChildProcess: a controlling terminal needs a session of its own");
+  }
+  constexpr int OUTPUT = O_WRONLY | O_CREAT | O_TRUNC;
+  Descriptor in(open_stream(options.stdin_path, options.stdin_read_write ? O_RDWR : O_RDONLY));
+  Descriptor out(open_stream(options.stdout_path, OUTPUT));
+  Descriptor err(open_stream(options.stderr_path, OUTPUT));
   Descriptor stdout_read;
   int ends[2];
   if (options.capture_stdout) {
@@ -163,6 +169,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
                       envp.data(),
                       {in.get(), stdout_fd, err.get()},
                       options.new_session,
+                      options.stdin_controlling_terminal,
                       options.directory.empty() ? nullptr : options.directory.c_str(),
                       options.kept_descriptors.data(),
                       options.kept_descriptors.size(),

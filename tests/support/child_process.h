@@ -26,6 +26,9 @@ struct ChildOptions {
   // Standard streams: a file (input read from it; output created or
   // truncated), or nullopt to share the test's own.
   std::optional<std::string> stdin_path, stdout_path, stderr_path;
+  // Standard input's file opened for reading and writing, as a terminal's
+  // is (never as the test's controlling terminal).
+  bool stdin_read_write = false;
   // Standard output into a pipe instead; read_stdout() drains it.
   bool capture_stdout = false;
   // Standard output on this descriptor of the test's instead (-1: not).
@@ -35,6 +38,9 @@ struct ChildOptions {
   // A limit on the size of files the program writes (RLIMIT_FSIZE).
   std::optional<rlim_t> file_size_limit;
   bool new_session = false;  // a session of its own: no controlling terminal
+  // With new_session: standard input, a terminal, becomes the session's
+  // controlling terminal (its /dev/tty), with the program in the foreground.
+  bool stdin_controlling_terminal = false;
   std::string directory;     // empty: the test's working directory
   // Descriptors of the test's that the program inherits.
   std::vector<int> kept_descriptors;

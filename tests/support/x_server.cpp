@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,15 @@ XServer::XServer(int width, int height) {
   } else {
     server_.reset();
   }
+}
+
+void XServer::kill() {
+  if (!server_) return;
+  server_->kill(SIGKILL);
+  server_->wait();
+  const std::string number = std::to_string(display_);
+  ::unlink(("/tmp/.X11-unix/X" + number).c_str());
+  ::unlink(("/tmp/.X" + number + "-lock").c_str());
 }
 
 }  // namespace vortanex::testing

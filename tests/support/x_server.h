@@ -25,6 +25,9 @@ class XServer {
   std::string display() const { return ":" + std::to_string(display_); }
   // The environment change that points a program at this server.
   std::map<std::string, std::optional<std::string>> environment() const { return {{"DISPLAY", display()}}; }
+  // Kills the server at once (SIGKILL), with every connection to it, as a
+  // crash would; the socket and lock file it leaves are removed.
+  void kill();
 
  private:
   std::unique_ptr<ChildProcess> server_;

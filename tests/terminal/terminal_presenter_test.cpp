@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -42,7 +43,7 @@ class PresenterOnPty : public ::testing::Test {
   void TearDown() override {
     presenter_.reset();
     ::close(slave_);
-    ::close(master_);
+    if (master_ >= 0) ::close(master_);
   }
 
   // Starts the presenter; `answer` is what the terminal sends back to the
@@ -71,6 +72,15 @@ class PresenterOnPty : public ::testing::Test {
       timeout = 20ms;
     }
     return bytes;
+  }
+  // The terminal's settings: raw (the presenter's), or as found.
+  bool raw() const {
+    termios now{};
+    return ::tcgetattr(slave_, &now) == 0 && (now.c_lflag & (ECHO | ICANON | ISIG)) == 0 && (now.c_iflag & ICRNL) == 0;
+  }
+  bool as_found() const {
+    termios now{};
+    return ::tcgetattr(slave_, &now) == 0 && now.c_lflag == original_.c_lflag && now.c_iflag == original_.c_iflag;
   }
   void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   // The program computing: services until the keyboard has seen something.
@@ -143,6 +153,59 @@ TEST_F(PresenterOnPty, AnsweringTerminalGetsWhatItOffers) {
   EXPECT_NE(read_master(100ms).find("\x1bP"), std::string::npos) << "a sixel image";
   presenter_->give_back(machine_);
   EXPECT_NE(read_master(100ms).find("\x1b[<u"), std::string::npos);
+}
+
+// Job control: the terminal as found for a stop, everything taken over
+// again after it, and the whole screen drawn anew (the shell drew on it).
+TEST_F(PresenterOnPty, SuspendGivesTheTerminalBackAndResumeTakesItOverAgain) {
+  start("\x1b[?1u\x1b[?62c");
+  put(2, "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ? 0.5");
+  presenter_->wait_for_input(machine_, 1ms);
+  (void)read_master(100ms);
+  presenter_->suspend(machine_);
+  const std::string given = read_master(100ms);
+  for (const char* part : {"\x1b[?1049l", "\x1b[?7h", "\x1b[<u"}) EXPECT_NE(given.find(part), std::string::npos) << part;
+  EXPECT_TRUE(as_found());
+
+  presenter_->resume(machine_);
+  const std::string taken = read_master(100ms);
+  for (const char* part : {"\x1b[?1049h", "\x1b[?7l", "\x1b[>1u"}) EXPECT_NE(taken.find(part), std::string::npos) << part;
+  EXPECT_TRUE(raw()) << "no echo, no signal keys, Enter arrives as CR";
+  presenter_->wait_for_input(machine_, 1ms);
+  EXPECT_NE(read_master(100ms).find("TIME INTERVAL"), std::string::npos) << "the unchanged screen is drawn again";
+  presenter_->give_back(machine_);
+  EXPECT_TRUE(as_found());
+}
+
+// A stop nobody saw (SIGSTOP), during which the shell put its settings
+// back: the continue makes the terminal raw again and redraws it.
+TEST_F(PresenterOnPty, ResumeAfterAnUnseenStopMakesTheTerminalRawAgain) {
+  start();
+  put(2, "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ? 0.5");
+  presenter_->wait_for_input(machine_, 1ms);
+  (void)read_master(100ms);
+  ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &original_), 0);
+  presenter_->resume(machine_);
+  EXPECT_TRUE(raw());
+  presenter_->wait_for_input(machine_, 1ms);
+  const std::string drawn = read_master(100ms);
+  EXPECT_EQ(drawn.find("\x1b[?1049h"), std::string::npos) << "still on the alternate screen";
+  EXPECT_NE(drawn.find("TIME INTERVAL"), std::string::npos);
+  presenter_->give_back(machine_);
+  EXPECT_TRUE(as_found());
+}
+
+// The other side of the terminal is gone: the run is to end as a hang-up,
+// and no wait reads the dead terminal again.
+TEST_F(PresenterOnPty, AHungUpTerminalAsksForTheEndOfTheRun) {
+  start();
+  ::close(master_);
+  master_ = -1;
+  presenter_->wait_for_input(machine_, 200ms);
+  EXPECT_EQ(machine_.pending_signal.load(), SIGHUP);
+  const auto before = std::chrono::steady_clock::now();
+  presenter_->give_back(machine_);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
 }
 
 TEST_F(PresenterOnPty, CtrlCIsTypedInAReplyAndTheBreakInARun) {

@@ -8,8 +8,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -20,6 +23,7 @@
 namespace vortanex {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::read_file;
 using testing::TmuxSession;
 
@@ -154,34 +158,254 @@ TEST_F(TmuxRun, CtrlCInAReplyBreaksToo) {
 
 struct SignalCase {
   const char* name;
+  const char* display;
   int signal;
   const char* status;  // what the shell reports
 };
 
-class TmuxSignal : public TmuxRun, public ::testing::WithParamInterface<SignalCase> {};
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+// Whether `condition` comes true within ten seconds.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 200; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+// A file's text, or nothing while no one has written it yet.
+std::string text_so_far(const std::string& path) {
+  try {
+    return read_file(path);
+  } catch (const std::runtime_error&) {
+    return "";
+  }
+}
+
+class TmuxSignal : public TmuxRun {
+ protected:
+  void TearDown() override {
+    // A program that did not end is ended here, by its id.
+    if (const std::string pid = program_id(); !pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+  }
+  std::string program_id() const {
+    if (!dir_) return "";  // skipped
+    std::string pid = text_so_far(dir_->file("pid"));
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    return pid;
+  }
+  void signal(int signal_number) const { ::kill(std::stoi(program_id()), signal_number); }
+  // The program started by a shell that writes down its process id and
+  // the pane's terminal first.
+  std::string signalled_command(const std::string& display) const {
+    const std::string d = testing::shell_quote(dir_->path());
+    return "stty -a > " + d + "/before; tty > " + d + "/tty; sh -c 'echo $$ > " + dir_->file("pid") + "; exec " +
+           VORTANEX_BINARY + " --display " + display + "'; echo \"EXIT=$?\"; stty -a > " + d +
+           "/after; echo settled; exec sleep 120";
+  }
+  // The pane's terminal settings, read from outside.
+  std::string pane_settings() const {
+    std::string tty = text_so_far(dir_->file("tty"));
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return testing::run_shell("stty -a -F " + testing::shell_quote(tty) + " 2>&1").output;
+  }
+  // Waits until the program has switched the terminal's signal keys off
+  // (the headless display shows nothing to wait for).
+  bool wait_for_signal_keys_off() const {
+    return eventually([this] { return pane_settings().find("-isig") != std::string::npos; });
+  }
+};
 
 // A crash and a termination request while a reply is typed: the terminal
-// is given back either way.
-TEST_P(TmuxSignal, TerminalIsGivenBack) {
+// is given back either way, on every display that changed it (the
+// headless one switches the signal keys off while it runs).
+class TmuxCrash : public TmuxSignal, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TmuxCrash, TerminalIsGivenBack) {
   const SignalCase& c = GetParam();
-  const std::string d = testing::shell_quote(dir_->path());
-  TmuxSession session("stty -a > " + d + "/before; sh -c 'echo $$ > " + dir_->file("pid") + "; exec " + VORTANEX_BINARY +
-                      " --display terminal'; echo \"EXIT=$?\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
+  const bool terminal = std::string(c.display) == "terminal";
+  TmuxSession session(signalled_command(c.display));
   ASSERT_TRUE(session.started());
-  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
-  session.send_text("0.5");
-  ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
-  const std::string pid = read_file(dir_->file("pid"));
+  if (terminal) {
+    ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+    session.send_text("0.5");
+    ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
+  } else {
+    ASSERT_TRUE(wait_for_signal_keys_off());
+    session.send_text("0.5");
+  }
+  const std::string pid = program_id();
   ASSERT_FALSE(pid.empty());
   ASSERT_EQ(::kill(std::stoi(pid), c.signal), 0) << "pid " << pid;
   ASSERT_TRUE(session.wait_for(std::string("EXIT=") + c.status));
   expect_terminal_restored(session);
-  EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos);
+  if (terminal) {
+    EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignal,
-                         ::testing::Values(SignalCase{"Segfault", SIGSEGV, "139"}, SignalCase{"Abort", SIGABRT, "134"},
-                                           SignalCase{"Terminate", SIGTERM, "143"}, SignalCase{"Hangup", SIGHUP, "129"}),
+INSTANTIATE_TEST_SUITE_P(Signals, TmuxCrash,
+                         ::testing::Values(SignalCase{"Segfault", "terminal", SIGSEGV, "139"},
+                                           SignalCase{"Abort", "terminal", SIGABRT, "134"},
+                                           SignalCase{"Terminate", "terminal", SIGTERM, "143"},
+                                           SignalCase{"Hangup", "terminal", SIGHUP, "129"},
+                                           SignalCase{"HeadlessSegfault", "headless", SIGSEGV, "139"},
+                                           SignalCase{"HeadlessBusError", "headless", SIGBUS, "135"},
+                                           SignalCase{"HeadlessFloatingPoint", "headless", SIGFPE, "136"},
+                                           SignalCase{"HeadlessIllegal", "headless", SIGILL, "132"},
+                                           SignalCase{"HeadlessAbort", "headless", SIGABRT, "134"},
+                                           SignalCase{"HeadlessTerminate", "headless", SIGTERM, "143"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whether `stty -a` shows the signal keys on.
+bool signal_keys_on(const std::string& settings) {
+  for (std::size_t at = settings.find("isig"); at != std::string::npos; at = settings.find("isig", at + 1)) {
+    if (at == 0 || settings[at - 1] != '-') return true;
+  }
+  return false;
+}
+
+// Job control: the program is a job of an interactive shell, stopped and
+// brought back with `fg`. While it is stopped the shell has the main
+// screen; once continued the program has the terminal again, shows its
+// whole screen, and Enter still finishes a reply.
+class TmuxJobControl : public TmuxSignal {
+ protected:
+  // A shell with job control in the pane; the program started as its job.
+  std::unique_ptr<TmuxSession> start_job(const std::string& display) const {
+    auto session = std::make_unique<TmuxSession>("env PS1='READY>' bash --norc --noprofile -i");
+    if (!session->started() || !session->wait_for("READY>")) return nullptr;
+    const std::string d = testing::shell_quote(dir_->path());
+    run(*session, "stty -a > " + d + "/before; tty > " + d + "/tty");
+    run(*session, "sh -c 'echo $$ > " + dir_->file("pid") + "; exec " + VORTANEX_BINARY + " --display " + display + "'");
+    return session;
+  }
+  // Brings the job back; its status follows once it ends.
+  static void foreground(TmuxSession& session) { run(session, "fg; echo \"EXIT=$?\""); }
+  static void run(TmuxSession& session, const std::string& command) {
+    session.send_text(command);
+    session.send_keys({"Enter"});
+  }
+  void record_settings_after(TmuxSession& session) const {
+    run(session, "stty -a > " + testing::shell_quote(dir_->path()) + "/after; echo settled");
+  }
+  bool stopped() const {
+    const std::string stat = text_so_far("/proc/" + program_id() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+  }
+  void at_the_first_reply(TmuxSession& session) const {
+    ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+    session.send_text("0.5");
+    ASSERT_TRUE(session.wait_for("YEARS ? 0.5"));
+  }
+  // Stopped: the shell's prompt is on the main screen, where the command
+  // that started the program still stands.
+  void expect_the_shell_has_the_terminal(const TmuxSession& session) const {
+    ASSERT_TRUE(session.wait_for("Stopped"));
+    EXPECT_TRUE(stopped());
+    EXPECT_NE(session.capture_text().find("tty > "), std::string::npos) << session.capture_text();
+    EXPECT_EQ(session.capture_text().find("TIME INTERVAL"), std::string::npos) << session.capture_text();
+  }
+  // Back in the foreground: the whole screen again, the reply finished
+  // with Enter, the next one broken; then the terminal is as it was.
+  void expect_the_program_has_it_again(TmuxSession& session) const {
+    ASSERT_TRUE(eventually([&] { return pane_settings().find("-icanon") != std::string::npos; })) << pane_settings();
+    // Drawn anew: the shell's lines are gone.
+    ASSERT_TRUE(eventually([&] {
+      const std::string shown = session.capture_text();
+      return shown.find("YEARS ? 0.5") != std::string::npos && shown.find("Stopped") == std::string::npos;
+    })) << session.capture_text();
+    EXPECT_EQ(session.capture()[0], "The Z Axis is Disabled!!!");
+    session.send_keys({"Enter"});
+    ASSERT_TRUE(session.wait_for("LENGTH OF RUN IN EARTH YEARS ?"));
+    session.send_keys({"C-c"});
+    ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+    session.send_text("x");
+    ASSERT_TRUE(session.wait_for("EXIT=0"));
+    record_settings_after(session);
+    expect_terminal_restored(session);
+  }
+};
+
+TEST_F(TmuxJobControl, StopGivesTheTerminalBackAndContinueTakesItOverAgain) {
+  const auto session = start_job("terminal");
+  ASSERT_TRUE(session);
+  at_the_first_reply(*session);
+  ASSERT_FALSE(HasFatalFailure());
+  signal(SIGTSTP);
+  expect_the_shell_has_the_terminal(*session);
+  ASSERT_FALSE(HasFatalFailure());
+  foreground(*session);
+  expect_the_program_has_it_again(*session);
+}
+
+// SIGSTOP cannot be seen coming: the program learns of it when it is
+// continued, and takes the terminal over again from the shell.
+TEST_F(TmuxJobControl, ContinueAfterAnUnseenStopTakesTheTerminalOverAgain) {
+  const auto session = start_job("terminal");
+  ASSERT_TRUE(session);
+  at_the_first_reply(*session);
+  ASSERT_FALSE(HasFatalFailure());
+  signal(SIGSTOP);
+  ASSERT_TRUE(session->wait_for("Stopped"));
+  foreground(*session);
+  expect_the_program_has_it_again(*session);
+}
+
+// The headless display holds only the signal keys of its terminal: they
+// are given back for the stop, and switched off again once it goes on.
+TEST_F(TmuxJobControl, HeadlessTakesTheSignalKeysAgainAfterTheStop) {
+  const auto session = start_job("headless");
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(wait_for_signal_keys_off());
+  signal(SIGTSTP);
+  ASSERT_TRUE(session->wait_for("Stopped"));
+  EXPECT_TRUE(stopped());
+  EXPECT_TRUE(signal_keys_on(pane_settings())) << pane_settings();
+  foreground(*session);
+  EXPECT_TRUE(wait_for_signal_keys_off());
+  signal(SIGTERM);
+  ASSERT_TRUE(session->wait_for("EXIT=143"));
+  record_settings_after(*session);
+  expect_terminal_restored(*session);
+}
+
+struct HangUpCase {
+  const char* name;
+  const char* display;
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* out) { *out << c.name; }
+
+class TmuxHangUp : public TmuxSignal, public ::testing::WithParamInterface<HangUpCase> {};
+
+// SIGHUP ignored (as under nohup), then the terminal goes away: the hang-up
+// still ends the run (it used to spin on the dead terminal for ever, or
+// wait for keys that could never come), with the status a SIGHUP gives.
+TEST_P(TmuxHangUp, EndsTheRunWhenSighupIsIgnored) {
+  const HangUpCase& c = GetParam();
+  // The pane's shell ignores SIGHUP too, so that it outlives the pane and
+  // writes down the program's status. It is the only other process in the
+  // program's (orphaned) process group and stays until the program has
+  // ended: a process of the group that left first would have the kernel
+  // continue the group if it were stopped, and the sanitizer build's leak
+  // check stops the ending program (its tracer would then wait for ever).
+  const std::string program =
+      "echo \\$\\$ > " + dir_->file("pid") + "; exec " + VORTANEX_BINARY + " --display " + c.display;
+  TmuxSession session("trap \"\" HUP; sh -c \"" + program + "\"; echo $? > " + dir_->file("status"));
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(eventually([this] { return !program_id().empty(); }));
+  std::this_thread::sleep_for(500ms);  // at the first prompt
+  session.kill_server();
+  std::string status;
+  eventually([&] { return !(status = text_so_far(dir_->file("status"))).empty(); });
+  EXPECT_EQ(status, "129\n") << "the program did not end on the hang-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, TmuxHangUp,
+                         ::testing::Values(HangUpCase{"Terminal", "terminal"}, HangUpCase{"Headless", "headless"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Output faults on the terminal display. A reader of standard output that

@@ -2,6 +2,9 @@
 // xdotool, looked at with xwd, closed as a window manager closes windows.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <thread>
@@ -10,6 +13,7 @@
 #include "support/child_process.h"
 #include "support/desktop_session.h"
 #include "support/files.h"
+#include "support/pseudo_terminal.h"
 
 namespace vortanex {
 namespace {
@@ -17,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::DesktopSession;
+using testing::PseudoTerminal;
 using testing::RgbImage;
 using testing::WindowGeometry;
 
@@ -31,7 +36,10 @@ class WindowEndToEnd : public ::testing::Test {
     if (desktop_->shell("command -v xdotool xwd convert >/dev/null") != 0) {
       GTEST_SKIP() << "needs xdotool, xwd and ImageMagick's convert";
     }
-    dir_.emplace(std::string("vortanex-window-e2e-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name has a '/' in it.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_.emplace("vortanex-window-e2e-" + name);
   }
   void TearDown() override {
     program_.reset();
@@ -39,8 +47,9 @@ class WindowEndToEnd : public ::testing::Test {
     if (HasFailure() && dir_) dir_->keep();  // the screenshots and the program's standard error
   }
 
-  // Starts the program in its window and waits for the window.
-  void start(const std::vector<std::string>& extra = {}) {
+  // Starts the program in its window and waits for the window; standard
+  // input is /dev/null, or the terminal `stdin_terminal` names.
+  void start(const std::vector<std::string>& extra = {}, const std::string& stdin_terminal = "") {
     testing::ChildOptions options;
     options.argv = {VORTANEX_BINARY, "--display", "window"};
     options.argv.insert(options.argv.end(), extra.begin(), extra.end());
@@ -50,7 +59,8 @@ class WindowEndToEnd : public ::testing::Test {
                            // A sanitizer build would count the OpenGL
                            // driver's own allocations as leaks.
                            {"ASAN_OPTIONS", "detect_leaks=0"}};
-    options.stdin_path = "/dev/null";
+    options.stdin_path = stdin_terminal.empty() ? "/dev/null" : stdin_terminal;
+    options.stdin_read_write = !stdin_terminal.empty();
     options.stdout_path = "/dev/null";
     options.stderr_path = dir_->file("stderr.txt");
     options.new_session = true;  // no controlling terminal
@@ -267,6 +277,75 @@ TEST_F(WindowEndToEnd, TheWindowManagerIsToldTheMinimumSize) {
   ASSERT_TRUE(desktop_->request_close(window_));
   EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }
+
+// With standard input on a terminal the run switches its signal keys off
+// (break checking); a crash puts them back before the process dies.
+TEST_F(WindowEndToEnd, CrashGivesTheTerminalItsSignalKeysBack) {
+  const PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  ASSERT_TRUE(terminal.signal_keys_on());
+  start({}, terminal.path());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(terminal.wait_for_signal_keys_off());
+  program_->kill(SIGSEGV);
+  const std::optional<testing::ChildEnd> end = program_->wait_for(10s);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->signal, SIGSEGV) << "exit code " << end->exit_code;
+  EXPECT_TRUE(terminal.signal_keys_on());
+}
+
+struct LossCase {
+  const char* name;
+  void (*lose)(DesktopSession& desktop, const std::string& window);
+  const char* reason;
+};
+
+void PrintTo(const LossCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowLost : public WindowEndToEnd, public ::testing::WithParamInterface<LossCase> {};
+
+// The window's display goes away during a run: the run still gives
+// everything back (the trace complete, the snapshot written, the signal
+// keys of the terminal on standard input), writes one line on stderr and
+// ends as a hang-up does.
+TEST_P(WindowLost, TheRunGivesEverythingBackAndEndsAsAHangUp) {
+  const PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  start({"--trace", dir_->file("trace.csv"), "--snapshot", dir_->file("picture.png")}, terminal.path());
+  ASSERT_FALSE(HasFatalFailure());
+  enter_two_stars("0.0001", "100000");
+  ASSERT_TRUE(wait_for_pixel(320, 239, BLUE, "run.png")) << stderr_text();
+  GetParam().lose(*desktop_, window_);
+  const std::optional<testing::ChildEnd> end = program_->wait_for(15s);
+  ASSERT_TRUE(end) << "still running; stderr: " << stderr_text();
+  EXPECT_EQ(end->signal, SIGHUP) << "exit code " << end->exit_code << ": " << stderr_text();
+
+  const std::string errors = stderr_text();
+  EXPECT_EQ(errors.find("vortanex: the window is lost: "), 0u) << errors;
+  EXPECT_NE(errors.find(GetParam().reason), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+
+  const std::string trace = testing::read_file(dir_->file("trace.csv"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back(), '\n') << "the trace ends with a whole row";
+  EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 3);
+  const std::string picture = testing::read_file(dir_->file("picture.png"));
+  ASSERT_GE(picture.size(), 20u) << "no snapshot";
+  EXPECT_EQ(picture.substr(1, 3), "PNG");
+  EXPECT_EQ(picture.substr(picture.size() - 8, 4), "IEND") << "a whole PNG";
+  EXPECT_TRUE(terminal.signal_keys_on());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WindowLost,
+    ::testing::Values(LossCase{"ServerKilled", [](DesktopSession& d, const std::string&) { d.kill_server(); },
+                               "connection to the X display"},
+                      LossCase{"WindowDestroyed",
+                               [](DesktopSession& d, const std::string& w) { ASSERT_TRUE(d.destroy_window(w)); },
+                               // BadWindow, or BadDrawable when a drawing
+                               // request is the first to fail.
+                               "the window was destroyed (X error Bad"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vortanex

@@ -163,6 +163,17 @@ class TerminalPresenter final : public Presenter {
 
   void bell(Machine&) override { session_->write_all("\a"); }
 
+  void suspend(Machine&) override {
+    session_->write_all(renderer_.clear_images());
+    session_->suspend();
+  }
+
+  void resume(Machine&) override {
+    session_->resume();
+    // The shell drew on the terminal meanwhile, and may have resized it.
+    redraw_everything();
+  }
+
   void give_back(Machine& machine) override {
     if (!session_->taken_over()) return;
     session_->write_all(renderer_.clear_images());
@@ -204,6 +215,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   void take_keys(Machine& machine, const std::string& bytes, Clock::time_point now) {
+    if (session_->hung_up()) machine.end_as_hang_up();
     if (!bytes.empty()) {
       decoder_.push(bytes);
       last_byte_ = now;
@@ -241,7 +253,11 @@ class TerminalPresenter final : public Presenter {
   }
 
   void check_resize() {
-    if (!session_->take_resize()) return;
+    if (session_->take_resize()) redraw_everything();
+  }
+
+  // The terminal's size may have changed, and what it shows is unknown.
+  void redraw_everything() {
     TerminalGeometry geometry = session_->geometry();
     if (geometry.cell_width == 0) {
       geometry.cell_width = renderer_.settings().geometry.cell_width;
@@ -301,7 +317,7 @@ ProbeAnswers probe(TerminalSession& session) {
     if (left <= milliseconds{0}) break;
     bytes += session.read_available(left);
     answers = parse_probe_answers(bytes);
-    if (answers.complete) break;
+    if (answers.complete || session.hung_up()) break;
   }
   return parse_probe_answers(bytes);
 }

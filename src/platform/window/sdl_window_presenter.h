@@ -16,6 +16,7 @@
 #include "platform/window/sdl_key_translator.h"
 #include "platform/window/window_canvas.h"
 #include "platform/window/window_presenter.h"
+#include "platform/window/x_connection_watch.h"
 
 namespace vortanex {
 
@@ -56,6 +57,8 @@ class WindowPresenter : public Presenter {
   // closed it, and a redraw of the screen right now.
   WindowCanvas* canvas() { return canvas_.get(); }
   bool closed() const { return closed_; }
+  // The display went away under the window (see x_connection_watch.h).
+  bool lost() const { return lost_; }
   void redraw(const ScreenMemory& screen);
 
  private:
@@ -73,6 +76,9 @@ class WindowPresenter : public Presenter {
   void redraw_if_due(const ScreenMemory& screen, Moment moment, std::chrono::steady_clock::time_point now);
   void draw(const ScreenMemory& screen, BlinkPhase phase, std::chrono::steady_clock::time_point now);
   void close_window(Machine& machine);
+  // After SDL calls: when the X connection or the window is gone, SDL is
+  // never called again and the run ends as a hang-up. True when lost.
+  bool check_display(Machine& machine);
   // Before the window goes: stopping text input speaks of that window.
   void stop_text_input();
   void save_screen(const ScreenMemory& screen);
@@ -84,6 +90,8 @@ class WindowPresenter : public Presenter {
 
   Clock clock_;
   std::chrono::steady_clock::time_point opened_;
+  // Made before the video starts, gone after it has ended.
+  XConnectionWatch x_watch_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<WindowCanvas> canvas_;
   RedrawPacer pacer_;
@@ -99,6 +107,7 @@ class WindowPresenter : public Presenter {
   int services_since_clock_ = 0;
   bool closed_ = false;
   bool holding_ = false;
+  bool lost_ = false;
 };
 
 }  // namespace vortanex

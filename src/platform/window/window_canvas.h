@@ -55,6 +55,7 @@ class WindowCanvas {
   Uint32 window_id() const { return SDL_GetWindowID(window_); }
   // How many pixels present() has sent to the display so far.
   std::uint64_t pixels_sent() const { return pixels_sent_; }
+  SDL_Window* sdl_window() const { return window_; }
   // The display's refresh rate in Hz, or 0 when unknown.
   int refresh_rate() const;
 

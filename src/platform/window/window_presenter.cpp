@@ -106,10 +106,12 @@ WindowPresenter::WindowPresenter(const WindowOptions& options)
       video_(std::make_unique<SdlVideo>()),
       canvas_(std::make_unique<WindowCanvas>(options.title, options.scale, options.full_screen)),
       pacer_(redraw_interval(*canvas_)) {
+  x_watch_.watch(canvas_->sdl_window());
   SDL_StartTextInput();
 }
 
 WindowPresenter::~WindowPresenter() {
+  if (lost_) return;  // nothing of SDL's may be touched again
   stop_text_input();
   canvas_.reset();
   bell_.close();
@@ -118,6 +120,7 @@ WindowPresenter::~WindowPresenter() {
 BlinkPhase WindowPresenter::phase_at(SteadyClock::time_point now) const { return blink_phase_at(now - opened_); }
 
 void WindowPresenter::service(Machine& machine) {
+  if (lost_) return;  // the run ends at the next line check
   if (closed_) {
     machine.keyboard.deliver(BREAK_KEY);
     return;
@@ -130,11 +133,17 @@ void WindowPresenter::service(Machine& machine) {
   if (now < next_event_check_) return;
   next_event_check_ = now + EVENT_CHECK_INTERVAL;
   take_events(machine);
+  if (check_display(machine)) return;
   redraw_if_due(machine.screen, Moment::computing, now);
   update_title(machine, now);
+  check_display(machine);
 }
 
 void WindowPresenter::rest(Machine& machine, SteadyClock::time_point until) {
+  if (lost_) {
+    std::this_thread::sleep_until(until);
+    return;
+  }
   if (closed_) {
     machine.keyboard.deliver(BREAK_KEY);
     return;
@@ -143,8 +152,9 @@ void WindowPresenter::rest(Machine& machine, SteadyClock::time_point until) {
   // early wake-up: the events are taken each time, and a key (or a pace
   // key) goes to the program's line start at once.
   const bool input = take_events(machine);
-  if (closed_ || input) return;
+  if (check_display(machine) || closed_ || input) return;
   redraw_if_due(machine.screen, Moment::resting, clock_());
+  if (check_display(machine)) return;
   update_title(machine, clock_());
   const SteadyClock::time_point now = clock_();
   // Woken early by any event; the next call takes it.
@@ -164,6 +174,10 @@ std::chrono::milliseconds WindowPresenter::sleep_limit(const ScreenMemory& scree
 }
 
 void WindowPresenter::wait_for_input(Machine& machine, std::chrono::milliseconds timeout) {
+  if (lost_) {
+    std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(5)));
+    return;
+  }
   if (closed_) {
     // Nobody can type any more: every wait ends the run as the break does.
     machine.keyboard.deliver(BREAK_KEY);
@@ -172,12 +186,14 @@ void WindowPresenter::wait_for_input(Machine& machine, std::chrono::milliseconds
     return;
   }
   take_events(machine);
-  if (closed_ || machine.keyboard.key_waiting()) return;
+  if (check_display(machine) || closed_ || machine.keyboard.key_waiting()) return;
   const SteadyClock::time_point now = clock_();
   redraw_if_due(machine.screen, Moment::waiting, now);
+  if (check_display(machine)) return;
   update_title(machine, now);
   const std::chrono::milliseconds wait = sleep_limit(machine.screen, now, timeout);
   if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count())) == 1) take_events(machine);
+  check_display(machine);
 }
 
 void WindowPresenter::hold(Machine& machine) {
@@ -225,10 +241,18 @@ void WindowPresenter::update_title(const Machine& machine, SteadyClock::time_poi
 }
 
 void WindowPresenter::bell(Machine&) {
-  if (!closed_) bell_.ring();
+  if (!closed_ && !lost_) bell_.ring();
 }
 
 void WindowPresenter::give_back(Machine&) {
+  if (lost_) {
+    // The sound goes on without the display; the window and the video
+    // are left to the process's end: closing them would speak to a dead
+    // connection.
+    bell_.finish_playing();
+    bell_.close();
+    return;
+  }
   // Text input is stopped while its window still exists: stopping it talks
   // to the input method about that window, and an X error about a window
   // already gone would end the process.
@@ -248,7 +272,7 @@ bool WindowPresenter::take_events(Machine& machine) {
 }
 
 std::vector<WindowInput> WindowPresenter::take_inputs() {
-  if (!video_) return {};
+  if (!video_ || lost_) return {};
   SDL_PumpEvents();
   batch_.clear();
   SDL_Event events[64];
@@ -310,6 +334,18 @@ void WindowPresenter::close_window(Machine& machine) {
   stop_text_input();
   canvas_.reset();
   machine.keyboard.deliver(BREAK_KEY);
+}
+
+bool WindowPresenter::check_display(Machine& machine) {
+  if (lost_) return true;
+  if (!x_watch_.lost()) return false;
+  lost_ = true;
+  std::fprintf(stderr, "vortanex: the window is lost: %s\n", x_watch_.reason().c_str());
+  // Deliberately never destroyed (see give_back).
+  static_cast<void>(canvas_.release());
+  static_cast<void>(video_.release());
+  machine.end_as_hang_up();
+  return true;
 }
 
 void WindowPresenter::redraw_if_due(const ScreenMemory& screen, Moment moment, SteadyClock::time_point now) {

@@ -22,7 +22,9 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
                  .has_value();
 }
 
-TmuxSession::~TmuxSession() { tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() { kill_server(); }
+
+void TmuxSession::kill_server() { tmux({"kill-server"}); }
 
 std::optional<std::string> TmuxSession::tmux(const std::vector<std::string>& arguments) const {
   ChildOptions options;

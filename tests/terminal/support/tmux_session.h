@@ -17,6 +17,8 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   static bool tmux_available();
+  // Ends the server, and with it the pane: its terminal hangs up.
+  void kill_server();
   bool started() const { return started_; }
 
   // tmux send-keys with these key names or literal texts.

@@ -76,4 +76,13 @@ bool DesktopSession::request_close(const std::string& window) const {
   return sent != 0;
 }
 
+bool DesktopSession::destroy_window(const std::string& window) const {
+  Display* x = XOpenDisplay(display().c_str());
+  if (x == nullptr) return false;
+  XDestroyWindow(x, std::strtoul(window.c_str(), nullptr, 10));
+  XSync(x, False);
+  XCloseDisplay(x);
+  return true;
+}
+
 }  // namespace vortanex::testing

@@ -33,6 +33,10 @@ class DesktopSession {
   std::optional<RgbImage> screenshot(const std::string& png_path) const;
   // What a window manager sends when the close button is pressed.
   bool request_close(const std::string& window) const;
+  // Another client destroys the window (as xkill's neighbours might).
+  bool destroy_window(const std::string& window) const;
+  // The X server dies at once, with every connection to it.
+  void kill_server() { server_.kill(); }
 
  private:
   XServer server_;
