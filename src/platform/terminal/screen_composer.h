@@ -1,7 +1,7 @@
 #pragma once
 // Lays screen memory out on a terminal of a given size: the text screen
 // cell for cell; the graphics screen as a picture (an image, or half-block
-// symbols) with the text written on it repeated as plain text lines
+// symbols) on black with the text written on it repeated as text lines
 // beneath; a notice when the terminal is too small.
 #include <string>
 #include <vector>
@@ -54,11 +54,10 @@ int terminal_colour_index(int pc_colour);
 // Where the picture goes for an image method.
 PicturePlacement place_picture(const TerminalGeometry& geometry);
 
-// Composes the whole terminal screen. `picture_text` holds the rows read
-// back from the graphics screen (ignored in text mode). In graphics mode
-// with an image method the picture's cells are marked as image cells.
-TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings,
-                            const std::vector<std::string>& picture_text);
+// Composes the whole terminal screen. In graphics mode the text rows
+// repeat the rows of the text grid that hold text, and with an image
+// method the picture's cells are marked as image cells.
+TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings);
 
 // The text of the small-terminal notice, or empty when the terminal is big
 // enough.

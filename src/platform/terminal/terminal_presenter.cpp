@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/glyph_table.h"
 #include "platform/machine.h"
 #include "platform/progress_title.h"
 #include "platform/redraw_pacer.h"
@@ -74,7 +73,7 @@ class TerminalPresenter final : public Presenter {
                     std::string typed_ahead)
       : session_(std::move(session)),
         decoder_(std::getenv("TERM")),
-        renderer_(settings_for(caps, session_->geometry()), glyph_table()),
+        renderer_(settings_for(caps, session_->geometry())),
         text_pacer_(TEXT_INTERVAL),
         picture_pacer_(caps.picture_method() == PictureMethod::symbols ? HALF_BLOCK_INTERVAL : IMAGE_INTERVAL) {
     decoder_.push(typed_ahead);
