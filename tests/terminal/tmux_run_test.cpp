@@ -114,6 +114,21 @@ TEST_F(TmuxRun, ProgressInTheTitleThenTheHeldScreen) {
   EXPECT_NE(out.find("DONE "), std::string::npos);
 }
 
+// The start-up queries leave no trace in tmux: no query that tmux takes
+// for a title (the kitty graphics query), and the title from before comes
+// back at the end.
+TEST_F(TmuxRun, TheCapabilityProbeLeavesThePaneTitleAlone) {
+  TmuxSession session("printf '\\033]2;before the run\\033\\\\'; " + command());
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+  EXPECT_EQ(session.pane_title(), "before the run");
+  session.send_keys({"C-c"});
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  session.send_text("x");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  EXPECT_EQ(session.pane_title(), "before the run");
+}
+
 TEST_F(TmuxRun, CtrlCBreaksARunThatNeverEnds) {
   TmuxSession session(command());
   ASSERT_TRUE(session.started());

@@ -23,11 +23,25 @@ struct TerminalCapabilities {
   }
 };
 
+// What the environment says about the terminal; null where unset.
+struct TerminalEnvironment {
+  const char* term = nullptr;
+  const char* colorterm = nullptr;
+  const char* kitty_window_id = nullptr;
+  const char* tmux = nullptr;  // set inside tmux
+  // The process's own variables.
+  static TerminalEnvironment of_process();
+  // Inside tmux or screen, whose outer terminal the variables do not
+  // describe.
+  bool multiplexer() const;
+};
+
 // The queries: kitty keyboard flags, a kitty graphics query, the cell size
 // in pixels, and the primary device attributes last, which every terminal
-// answers, so that its answer ends the wait.
-inline constexpr std::string_view CAPABILITY_QUERIES =
-    "\x1b[?u\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+// answers, so that its answer ends the wait. A multiplexer gets no
+// graphics query: tmux does not pass it on and takes its text for the
+// pane's title.
+std::string capability_queries(const TerminalEnvironment& environment);
 
 struct ProbeAnswers {
   TerminalCapabilities capabilities;
@@ -39,8 +53,7 @@ struct ProbeAnswers {
 ProbeAnswers parse_probe_answers(std::string_view bytes);
 
 // What the environment says: COLORTERM for true colour, TERM and
-// KITTY_WINDOW_ID for the kitty protocols.
-void add_environment_hints(TerminalCapabilities& capabilities, const char* term, const char* colorterm,
-                           const char* kitty_window_id);
+// KITTY_WINDOW_ID for the kitty protocols (not inside a multiplexer).
+void add_environment_hints(TerminalCapabilities& capabilities, const TerminalEnvironment& environment);
 
 }  // namespace vortanex

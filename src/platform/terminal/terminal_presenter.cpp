@@ -287,8 +287,8 @@ class TerminalPresenter final : public Presenter {
 
 // Sends the queries and collects the answers until the device attributes
 // come back or the terminal has been silent too long.
-ProbeAnswers probe(TerminalSession& session) {
-  session.write_all(CAPABILITY_QUERIES);
+ProbeAnswers probe(TerminalSession& session, const TerminalEnvironment& environment) {
+  session.write_all(capability_queries(environment));
   std::string bytes;
   const Clock::time_point deadline = Clock::now() + PROBE_TIMEOUT;
   ProbeAnswers answers;
@@ -314,9 +314,9 @@ std::unique_ptr<Presenter> make_terminal_presenter_on(int fd) {
   // The queries go out on the alternate screen, so that a terminal that
   // shows them leaves nothing on the user's screen.
   session->take_over(TAKE_OVER, std::string(GIVE_BACK));
-  ProbeAnswers answers = probe(*session);
-  add_environment_hints(answers.capabilities, std::getenv("TERM"), std::getenv("COLORTERM"),
-                        std::getenv("KITTY_WINDOW_ID"));
+  const TerminalEnvironment environment = TerminalEnvironment::of_process();
+  ProbeAnswers answers = probe(*session, environment);
+  add_environment_hints(answers.capabilities, environment);
   if (answers.capabilities.kitty_keyboard) session->take_over_more(KITTY_KEYBOARD_ON, KITTY_KEYBOARD_OFF);
   return std::make_unique<TerminalPresenter>(std::move(session), answers.capabilities, std::move(answers.rest));
 }
