@@ -40,12 +40,16 @@ constexpr unsigned SERVICES_PER_CLOCK_LOOK = 8;
 // unknown).
 constexpr std::string_view TAKE_OVER =
     "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[>4;1m";
-// Everything back: modifyOtherKeys, mouse reports,
-// application cursor keys and keypad off, colours, the cursor's default
-// shape, the cursor shown, autowrap, the title from the stack, the main
-// screen with its cursor.
+// Everything back: colours, the alternate screen cleared with the cursor
+// home, modifyOtherKeys, mouse reports, application cursor keys and keypad
+// off, the cursor's default shape, the cursor shown, autowrap, the title
+// from the stack, the main screen with its cursor. (A pane that tmux
+// resized while the alternate screen was shown is shrunk to its old size
+// on the way out: the lines that took pushes up into the history, and
+// the next resize brings them back onto the shell's screen. Blank, with
+// the cursor on the top row, it pushes none.)
 constexpr std::string_view GIVE_BACK =
-    "\x1b[?2026l\x1b[0m\x1b[>4;0m\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
+    "\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[>4;0m\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
     "\x1b[?1l\x1b>\x1b[0 q\x1b[?25h\x1b[?7h\x1b[23;0t\x1b[?1049l";
 // How often a held screen looks for a terminating signal.
 constexpr milliseconds HOLD_LOOK_INTERVAL{100};
