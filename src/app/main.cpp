@@ -78,7 +78,11 @@ PresenterMakers presenter_makers(bool stdin_is_terminal, [[maybe_unused]] const 
 #endif
 #ifdef VORTANEX_TERMINAL_PRESENTER
   makers.terminal.available = [] { return terminal_usable(); };
-  makers.terminal.make = [] { return make_terminal_presenter(); };
+  makers.terminal.make = [symbols = line.symbols] {
+    TerminalOptions options;
+    options.symbols = symbols;
+    return make_terminal_presenter(options);
+  };
 #endif
   return makers;
 }

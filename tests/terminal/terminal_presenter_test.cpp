@@ -47,7 +47,7 @@ class PresenterOnPty : public ::testing::Test {
 
   // Starts the presenter; `answer` is what the terminal sends back to the
   // queries (nothing: a terminal that answers none).
-  void start(const std::string& answer = {}) {
+  void start(const std::string& answer = {}, const TerminalOptions& options = {}) {
     std::thread terminal([this, answer] {
       if (answer.empty()) return;
       std::string asked;
@@ -55,7 +55,7 @@ class PresenterOnPty : public ::testing::Test {
       ::write(master_, answer.data(), answer.size());
     });
     const auto before = std::chrono::steady_clock::now();
-    presenter_ = make_terminal_presenter_on(slave_);
+    presenter_ = make_terminal_presenter_on(slave_, options);
     startup_time_ = std::chrono::steady_clock::now() - before;
     terminal.join();
     ASSERT_NE(presenter_, nullptr);
@@ -71,6 +71,14 @@ class PresenterOnPty : public ::testing::Test {
       timeout = 20ms;
     }
     return bytes;
+  }
+  // The graphics screen with one yellow dot, as the terminal gets it.
+  std::string picture_frame() {
+    machine_.screen.mode = 12;
+    machine_.screen.pixel(320, 239) = 14;
+    machine_.screen.touch();
+    presenter_->wait_for_input(machine_, 1ms);
+    return read_master(100ms);
   }
   void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   // The program computing: services until the keyboard has seen something.
@@ -122,11 +130,7 @@ TEST_F(PresenterOnPty, SilentTerminalLacksEveryFeature) {
   EXPECT_GE(startup_time_, 150ms);
   EXPECT_LT(startup_time_, 1s);
   (void)read_master(50ms);
-  machine_.screen.mode = 12;
-  machine_.screen.pixel(320, 239) = 14;
-  machine_.screen.touch();
-  presenter_->wait_for_input(machine_, 1ms);
-  const std::string frame = read_master(100ms);
+  const std::string frame = picture_frame();
   EXPECT_EQ(frame.find("\x1bP"), std::string::npos);
   EXPECT_NE(frame.find("\u2580"), std::string::npos) << "half blocks";
 }
@@ -136,13 +140,24 @@ TEST_F(PresenterOnPty, AnsweringTerminalGetsWhatItOffers) {
   EXPECT_LT(startup_time_, 150ms) << "the device attributes end the wait";
   const std::string taken = read_master(100ms);
   EXPECT_NE(taken.find("\x1b[>1u"), std::string::npos);
-  machine_.screen.mode = 12;
-  machine_.screen.pixel(320, 239) = 14;
-  machine_.screen.touch();
-  presenter_->wait_for_input(machine_, 1ms);
-  EXPECT_NE(read_master(100ms).find("\x1bP"), std::string::npos) << "a sixel image";
+  EXPECT_NE(picture_frame().find("\x1bP"), std::string::npos) << "a sixel image";
   presenter_->give_back(machine_);
   EXPECT_NE(read_master(100ms).find("\x1b[<u"), std::string::npos);
+}
+
+// --symbols: the picture in those symbols even where sixel is offered.
+TEST_F(PresenterOnPty, ChosenSymbolsOverrideTheTerminalsGraphics) {
+  TerminalOptions options;
+  options.symbols = SymbolSet::braille;
+  start("\x1b[?62;4;22c", options);
+  (void)read_master(50ms);
+  const std::string frame = picture_frame();
+  EXPECT_EQ(frame.find("\x1bP"), std::string::npos) << "no sixel image";
+  EXPECT_EQ(frame.find("\u2580"), std::string::npos) << "no half blocks";
+  // Braille is U+2800..U+28FF: E2 A0..A3 in UTF-8.
+  const bool braille = frame.find("\xe2\xa0") != std::string::npos || frame.find("\xe2\xa1") != std::string::npos ||
+                       frame.find("\xe2\xa2") != std::string::npos || frame.find("\xe2\xa3") != std::string::npos;
+  EXPECT_TRUE(braille);
 }
 
 TEST_F(PresenterOnPty, CtrlCIsTypedInAReplyAndTheBreakInARun) {

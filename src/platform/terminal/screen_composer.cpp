@@ -4,12 +4,11 @@
 #include <array>
 
 #include "platform/cp437.h"
-#include "platform/terminal/picture_reduction.h"
+#include "platform/terminal/symbol_picture.h"
 
 namespace vortanex {
 namespace {
 
-constexpr char32_t UPPER_HALF_BLOCK = U'\u2580';
 // A cell's pixel size when the terminal does not report it.
 constexpr int DEFAULT_CELL_WIDTH = 10;
 constexpr int DEFAULT_CELL_HEIGHT = 20;
@@ -48,32 +47,17 @@ void compose_text_mode(const ScreenMemory& screen, int rows, TerminalGrid& grid)
   }
 }
 
-void compose_half_blocks(const ScreenMemory& screen, int columns, int rows, bool true_colour, TerminalGrid& grid) {
-  // Two picture pixels per cell, one above the other; cells are about
-  // twice as high as wide, so these pixels are about square.
-  int width = columns;
-  int height = 2 * rows;
-  if (width * 3 > height * 4) {
-    width = height * 4 / 3;
-  } else {
-    height = (width * 3 / 4) & ~1;
-  }
-  width = std::min(width, PIXEL_WIDTH);
-  height = std::min(height, PIXEL_HEIGHT);
-  if (width <= 0 || height <= 1) return;
-  const std::vector<std::uint8_t> picture = reduce_picture(screen, width, height);
-  for (int r = 0; r < height / 2; ++r) {
-    for (int c = 0; c < width; ++c) {
-      const std::uint8_t upper = picture[static_cast<std::size_t>(2 * r * width + c)];
-      const std::uint8_t lower = picture[static_cast<std::size_t>((2 * r + 1) * width + c)];
+void compose_symbols(const ScreenMemory& screen, SymbolSet set, int columns, int rows, bool true_colour,
+                     TerminalGrid& grid) {
+  const SymbolPicture picture = make_symbol_picture(screen, set, columns, rows);
+  for (int r = 0; r < picture.rows; ++r) {
+    for (int c = 0; c < picture.columns; ++c) {
+      const SymbolCell& cell = picture.cells[static_cast<std::size_t>(r * picture.columns + c)];
       TerminalCell& out = grid.at(r, c);
-      if (upper == lower) {
-        out.background = pc_colour(upper, screen, true_colour);  // a blank is the cheapest cell
-      } else {
-        out.character = UPPER_HALF_BLOCK;
-        out.foreground = pc_colour(upper, screen, true_colour);
-        out.background = pc_colour(lower, screen, true_colour);
-      }
+      out.background = pc_colour(cell.background, screen, true_colour);
+      if (cell.pattern == 0) continue;  // a blank is the cheapest cell
+      out.character = symbol_character(set, cell.pattern);
+      out.foreground = pc_colour(cell.foreground, screen, true_colour);
     }
   }
 }
@@ -158,7 +142,7 @@ TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& s
     const int picture_rows = rows - text_lines;
     paint_black(screen, settings.true_colour, grid);
     if (settings.method == PictureMethod::symbols) {
-      compose_half_blocks(screen, g.columns, picture_rows, settings.true_colour, grid);
+      compose_symbols(screen, settings.symbols, g.columns, picture_rows, settings.true_colour, grid);
     } else {
       mark_image(place_picture(g), grid);
     }

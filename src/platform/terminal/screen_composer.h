@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/screen_memory.h"
+#include "platform/symbol_set.h"
 #include "platform/terminal/terminal_grid.h"
 
 namespace vortanex {
@@ -24,7 +25,8 @@ struct TerminalGeometry {
 struct ComposeSettings {
   TerminalGeometry geometry;
   PictureMethod method = PictureMethod::symbols;
-  bool true_colour = false;  // half-blocks in the palette's own colours
+  SymbolSet symbols = SymbolSet::blocks;  // for PictureMethod::symbols
+  bool true_colour = false;  // symbols in the palette's own colours
 };
 
 // Where an image goes: a block of whole terminal cells from the top left,

@@ -84,6 +84,8 @@ TerminalEnvironment TerminalEnvironment::of_process() {
   e.colorterm = std::getenv("COLORTERM");
   e.kitty_window_id = std::getenv("KITTY_WINDOW_ID");
   e.tmux = std::getenv("TMUX");
+  e.term_program = std::getenv("TERM_PROGRAM");
+  e.vte_version = std::getenv("VTE_VERSION");
   return e;
 }
 
@@ -113,6 +115,15 @@ void add_environment_hints(TerminalCapabilities& caps, const TerminalEnvironment
   if (kitty) {
     caps.kitty_graphics = true;
     caps.kitty_keyboard = true;
+  }
+  if (environment.multiplexer()) return;
+  const auto named = [](const char* value, const char* prefix) {
+    return value != nullptr && std::strncmp(value, prefix, std::strlen(prefix)) == 0;
+  };
+  if (kitty || named(term, "foot") || named(environment.term_program, "WezTerm")) {
+    caps.symbols = SymbolSet::sextants;
+  } else if ((environment.vte_version != nullptr && *environment.vte_version != '\0') || named(term, "alacritty")) {
+    caps.symbols = SymbolSet::quadrants;
   }
 }
 

@@ -15,6 +15,9 @@ struct TerminalCapabilities {
   bool true_colour = false;
   int cell_width = 0;  // pixels, 0: unknown
   int cell_height = 0;
+  // The finest symbols the terminal is known to draw (terminals that draw
+  // block elements themselves, whatever the font); half blocks elsewhere.
+  SymbolSet symbols = SymbolSet::blocks;
 
   PictureMethod picture_method() const {
     if (kitty_graphics) return PictureMethod::kitty;
@@ -29,6 +32,8 @@ struct TerminalEnvironment {
   const char* colorterm = nullptr;
   const char* kitty_window_id = nullptr;
   const char* tmux = nullptr;  // set inside tmux
+  const char* term_program = nullptr;
+  const char* vte_version = nullptr;
   // The process's own variables.
   static TerminalEnvironment of_process();
   // Inside tmux or screen, whose outer terminal the variables do not
@@ -53,7 +58,11 @@ struct ProbeAnswers {
 ProbeAnswers parse_probe_answers(std::string_view bytes);
 
 // What the environment says: COLORTERM for true colour, TERM and
-// KITTY_WINDOW_ID for the kitty protocols (not inside a multiplexer).
+// KITTY_WINDOW_ID for the kitty protocols (not inside a multiplexer), and
+// the terminal's name for its symbols: sextants in kitty, foot and
+// WezTerm, which draw them themselves, quadrants in VTE terminals and
+// Alacritty, half blocks elsewhere and inside a multiplexer, whose outer
+// terminal is unknown.
 void add_environment_hints(TerminalCapabilities& capabilities, const TerminalEnvironment& environment);
 
 }  // namespace vortanex

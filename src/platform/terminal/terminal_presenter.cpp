@@ -20,9 +20,9 @@ using std::chrono::milliseconds;
 
 // While the program computes: the text screen at most 30 times a second;
 // the picture, whose every redraw reads all its pixels, at most 15 times
-// as half-blocks and 5 times as an image.
+// as symbols and 5 times as an image.
 constexpr milliseconds TEXT_INTERVAL{33};
-constexpr milliseconds HALF_BLOCK_INTERVAL{66};
+constexpr milliseconds SYMBOL_INTERVAL{66};
 constexpr milliseconds IMAGE_INTERVAL{200};
 // And never more often than this many times its own cost, so that
 // drawing takes at most about 4 % of the program's time, however slow the
@@ -79,7 +79,7 @@ class TerminalPresenter final : public Presenter {
         decoder_(std::getenv("TERM")),
         renderer_(settings_for(caps, session_->geometry())),
         text_pacer_(TEXT_INTERVAL),
-        picture_pacer_(caps.picture_method() == PictureMethod::symbols ? HALF_BLOCK_INTERVAL : IMAGE_INTERVAL) {
+        picture_pacer_(caps.picture_method() == PictureMethod::symbols ? SYMBOL_INTERVAL : IMAGE_INTERVAL) {
     decoder_.push(typed_ahead);
   }
 
@@ -194,6 +194,7 @@ class TerminalPresenter final : public Presenter {
     ComposeSettings settings;
     settings.geometry = geometry;
     settings.method = caps.picture_method();
+    settings.symbols = caps.symbols;
     settings.true_colour = caps.true_colour;
     return settings;
   }
@@ -310,9 +311,11 @@ ProbeAnswers probe(TerminalSession& session, const TerminalEnvironment& environm
 
 bool terminal_presenter_available() { return controlling_terminal_usable(); }
 
-std::unique_ptr<Presenter> make_terminal_presenter() { return make_terminal_presenter_on(-1); }
+std::unique_ptr<Presenter> make_terminal_presenter(const TerminalOptions& options) {
+  return make_terminal_presenter_on(-1, options);
+}
 
-std::unique_ptr<Presenter> make_terminal_presenter_on(int fd) {
+std::unique_ptr<Presenter> make_terminal_presenter_on(int fd, const TerminalOptions& options) {
   auto session = std::make_unique<TerminalSession>(fd);
   if (!session->is_open() || !session->enter_raw_mode()) return nullptr;
   // The queries go out on the alternate screen, so that a terminal that
@@ -321,6 +324,11 @@ std::unique_ptr<Presenter> make_terminal_presenter_on(int fd) {
   const TerminalEnvironment environment = TerminalEnvironment::of_process();
   ProbeAnswers answers = probe(*session, environment);
   add_environment_hints(answers.capabilities, environment);
+  if (options.symbols) {
+    answers.capabilities.symbols = *options.symbols;
+    answers.capabilities.sixel = false;
+    answers.capabilities.kitty_graphics = false;
+  }
   if (answers.capabilities.kitty_keyboard) session->take_over_more(KITTY_KEYBOARD_ON, KITTY_KEYBOARD_OFF);
   return std::make_unique<TerminalPresenter>(std::move(session), answers.capabilities, std::move(answers.rest));
 }
