@@ -87,6 +87,8 @@ TEST_F(SymbolPictureTest, LitDotsStayLitInEverySet) {
     const LitCoverage coverage = lit_coverage(*screen_, picture);
     EXPECT_EQ(coverage.lit_pixels, 4) << entry.name;
     EXPECT_EQ(coverage.shown_lit, 4) << entry.name;
+    // The two neighbours share a dot or a cell: one of them loses its colour.
+    EXPECT_EQ(coverage.own_colour, 3) << entry.name;
     // Nothing else lights up.
     int lit = 0;
     for (int y = 0; y < picture.dot_rows(); ++y) {

@@ -134,9 +134,13 @@ LitCoverage lit_coverage(const ScreenMemory& screen, const SymbolPicture& pictur
   }
   for (int y = 0; y < PIXEL_HEIGHT; ++y) {
     for (int x = 0; x < PIXEL_WIDTH; ++x) {
-      if (screen.pixel(x, y) == 0) continue;
+      const std::uint8_t shown = picture.dot(dot_x[static_cast<std::size_t>(x)], dot_y[static_cast<std::size_t>(y)]);
+      if (shown != 0) ++coverage.lit_area;
+      const std::uint8_t colour = screen.pixel(x, y);
+      if (colour == 0) continue;
       ++coverage.lit_pixels;
-      if (picture.dot(dot_x[static_cast<std::size_t>(x)], dot_y[static_cast<std::size_t>(y)]) != 0) ++coverage.shown_lit;
+      if (shown != 0) ++coverage.shown_lit;
+      if (shown == colour) ++coverage.own_colour;
     }
   }
   return coverage;

@@ -36,11 +36,14 @@ SymbolPicture make_symbol_picture(const ScreenMemory& screen, SymbolSet set, int
 // The character that shows `pattern` of `set` (a blank for no dot).
 char32_t symbol_character(SymbolSet set, std::uint8_t pattern);
 
-// How many lit (not black) pixels of the screen fall on a lit dot of the
-// picture: what the reduction keeps of the picture.
+// What the picture keeps of the screen's lit (not black) pixels: how many
+// fall on a lit dot, how many on a dot of their own colour, and how many
+// pixels the lit dots cover (the lit area as drawn, against `lit_pixels`).
 struct LitCoverage {
   long lit_pixels = 0;
   long shown_lit = 0;
+  long own_colour = 0;
+  long lit_area = 0;
 };
 LitCoverage lit_coverage(const ScreenMemory& screen, const SymbolPicture& picture);
 
