@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "console/screen_modes.h"
 #include "platform/glyph_table.h"
 #include "platform/machine.h"
+#include "support/files.h"
+#include "support/png_image.h"
 
 namespace vortanex {
 namespace {
@@ -158,6 +161,61 @@ TEST_F(PresenterOnPty, ChosenSymbolsOverrideTheTerminalsGraphics) {
   const bool braille = frame.find("\xe2\xa0") != std::string::npos || frame.find("\xe2\xa1") != std::string::npos ||
                        frame.find("\xe2\xa2") != std::string::npos || frame.find("\xe2\xa3") != std::string::npos;
   EXPECT_TRUE(braille);
+}
+
+// Ctrl+Alt+S (Esc, Ctrl+S) while the picture is drawn, and Ctrl+F12 at a
+// text prompt: each writes the screen into the current folder, and neither
+// reaches the program.
+TEST_F(PresenterOnPty, ScreenKeysSaveTheScreenExactly) {
+  const testing::TempDir folder("vortanex-screen-key");
+  struct InFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit InFolder(const std::string& path) { std::filesystem::current_path(path); }
+    ~InFolder() { std::filesystem::current_path(before); }
+  } in_folder(folder.path());
+  start();
+  const auto saved = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  (void)picture_frame();
+  machine_.screen.pixel(0, 479) = 9;
+  machine_.screen.touch();
+  type("\x1b\x13");
+  std::vector<std::string> names = saved();
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (names.empty() && std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < 1000; ++i) presenter_->service(machine_);
+    names = saved();
+  }
+  ASSERT_EQ(names.size(), 1u);
+  const std::string picture_name = names[0];
+  const testing::PaletteImage picture = testing::read_png(names[0]);
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 480);
+  EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), machine_.screen.pixels.begin()));
+  // The text screen, at the prompt.
+  machine_.screen.mode = 0;
+  machine_.screen.rows = 25;
+  put(0, "A");
+  machine_.screen.cell(0, 0).attribute = 0x1E;  // yellow on blue
+  type("\x1b[24;5~");
+  for (int i = 0; i < 20 && saved().size() < 2; ++i) presenter_->wait_for_input(machine_, 20ms);
+  names = saved();
+  ASSERT_EQ(names.size(), 2u);
+  const testing::PaletteImage text = testing::read_png(names[0] == picture_name ? names[1] : names[0]);
+  ASSERT_EQ(text.width, 640);
+  ASSERT_EQ(text.height, 400);
+  const Glyph& a = glyph_table()['A'];
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool ink = (a[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+      EXPECT_EQ(text.pixels[static_cast<std::size_t>(y * 640 + x)], ink ? 14 : 1) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(seen_.empty()) << "no key reached the program";
 }
 
 TEST_F(PresenterOnPty, CtrlCIsTypedInAReplyAndTheBreakInARun) {

@@ -1,13 +1,17 @@
 #include "platform/terminal/terminal_presenter.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "platform/machine.h"
 #include "platform/progress_title.h"
 #include "platform/redraw_pacer.h"
 #include "platform/terminal/escape_writer.h"
+#include "platform/snapshot_png.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_shot.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal/terminal_session.h"
@@ -66,6 +70,14 @@ bool act_on_pace_key(const KeyEvent& event, RunPace& pace) {
     default: return false;
   }
 }
+// The screen-saving keys: Ctrl+Alt+S, as in the window, and Ctrl+F12 for
+// terminals that do not report that (Alt taken by the desktop, or sent as
+// an eighth bit); the program's keys end at F10.
+bool is_screen_key(const KeyEvent& event) {
+  if (event.is_character()) return event.ctrl && event.alt && event.character == 'S' - '@';
+  return event.key == Key::f12 && event.ctrl && !event.alt && !event.shift;
+}
+
 // The kitty keyboard protocol's "disambiguate escape codes", pushed and
 // popped only where the terminal answered for it.
 constexpr std::string_view KITTY_KEYBOARD_ON = "\x1b[>1u";
@@ -143,6 +155,10 @@ class TerminalPresenter final : public Presenter {
       for (const KeyEvent& event : decoder_.take(force)) {
         RunPace unused;  // nothing runs any more: the pace keys do nothing
         if (act_on_pace_key(event, unused)) continue;
+        if (is_screen_key(event)) {
+          save_screen(machine.screen);  // the held screen is worth keeping: it stays
+          continue;
+        }
         pressed = pressed || !(event.key == Key::shift || event.key == Key::ctrl || event.key == Key::alt);
       }
     }
@@ -183,6 +199,10 @@ class TerminalPresenter final : public Presenter {
       epilogue += "\r\n";
     }
     session_->give_back(epilogue);
+    // Said once the screen is the shell's again: written meanwhile, the
+    // line would have landed in the middle of the picture.
+    for (const std::string& line : saved_) std::fprintf(stderr, "vortanex: %s\n", line.c_str());
+    saved_.clear();
   }
 
  private:
@@ -215,6 +235,10 @@ class TerminalPresenter final : public Presenter {
     for (const KeyEvent& event : decoder_.take(force)) {
       if (act_on_pace_key(event, machine.pace)) {
         title_.hurry();
+        continue;
+      }
+      if (is_screen_key(event)) {
+        save_screen(machine.screen);
         continue;
       }
       machine.keyboard.deliver(machine.typing_reply ? event : as_run_key(event));
@@ -268,6 +292,13 @@ class TerminalPresenter final : public Presenter {
     picture_pacer_.drawn(machine.screen.generation, now);
   }
 
+  // The screen as it stands, into the current folder.
+  void save_screen(const ScreenMemory& screen) {
+    const std::string name = screen_file_name(std::time(nullptr));
+    const std::string error = write_screen_shot(name, screen);
+    saved_.push_back(error.empty() ? "screen saved to " + name : "cannot save the screen to " + name + ": " + error);
+  }
+
   // While the end-of-run prompt is shown: the report's row as shown.
   void remember_report(const Machine& machine) {
     if (!machine.report_row) return;
@@ -288,6 +319,7 @@ class TerminalPresenter final : public Presenter {
   std::string report_;
   TitlePacer title_;
   bool holding_ = false;
+  std::vector<std::string> saved_;  // what the screen-saving key did
 };
 
 // Sends the queries and collects the answers until the device attributes

@@ -33,6 +33,9 @@ inline constexpr const char* TERMINAL_KEY_HELP =
     "  Pause, Ctrl+Pause, Ctrl+Num Lock, Ctrl+Print Screen\n"
     "                            as on the PC, where the terminal reports them\n"
     "                            (kitty keyboard protocol)\n"
+    "  Ctrl+Alt+S, Ctrl+F12      save the screen as vortanex-DATE-TIME.png (the\n"
+    "                            picture as --snapshot writes it); named on stderr\n"
+    "                            at the end\n"
     "  Ctrl+S and Ctrl+P never type their control characters into a reply.\n";
 inline const char* terminal_key_help() { return TERMINAL_KEY_HELP; }
 // The name the program's main uses.

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -37,17 +36,6 @@ bool write_picture_png(const std::string& path, const FrameImage& image, Picture
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fflush(file.get()) == 0;
-}
-
-std::string screen_file_name(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string stem = std::string("vortanex-") + stamp;
-  std::string name = stem + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n) name = stem + "-" + std::to_string(n) + ".png";
-  return name;
 }
 
 }  // namespace vortanex
