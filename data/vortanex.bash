@@ -24,6 +24,7 @@ _vortanex()
     if [[ ${value_of[$prev]-} && ${value_of[$prev]} != - ]]; then
         case $prev in
             --display) COMPREPLY=($(compgen -W 'headless terminal window' -- "$cur")) ;;
+            --symbols) COMPREPLY=($(compgen -W 'blocks quadrants sextants braille' -- "$cur")) ;;
             *) [[ ${value_of[$prev]} == FILE ]] && _filedir ;;
         esac
         return

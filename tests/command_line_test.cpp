@@ -59,6 +59,9 @@ const ParseCase PARSE_CASES[] = {
     {"scale", {"--scale", "3"}, true, A::run, D::automatic, {}, {}},
     {"scale_zero", {"--scale=0"}, false, A::run, D::automatic, {}, {}},
     {"scale_fraction", {"--scale", "1.5"}, false, A::run, D::automatic, {}, {}},
+    {"symbols", {"--symbols", "braille"}, true, A::run, D::automatic, {}, {}},
+    {"symbols_unknown", {"--symbols=ascii"}, false, A::run, D::automatic, {}, {}},
+    {"symbols_twice", {"--symbols", "blocks", "--symbols=sextants"}, false, A::run, D::automatic, {}, {}},
 };
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
@@ -165,6 +168,16 @@ TEST(Parse, SpeedHoldAndScaleAreKept) {
     EXPECT_EQ(parse.command_line.hold, c.hold);
     EXPECT_EQ(parse.command_line.scale, c.scale);
   }
+}
+
+TEST(Parse, EverySymbolSetByItsName) {
+  for (const SymbolSetName& entry : SYMBOL_SET_NAMES) {
+    const std::vector<std::string_view> arguments{"--symbols", entry.name};
+    const CommandLineParse parse = parse_command_line(arguments);
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    EXPECT_EQ(parse.command_line.symbols, entry.set) << entry.name;
+  }
+  EXPECT_EQ(parse_command_line({}).command_line.symbols, std::nullopt);
 }
 
 TEST(Parse, TheErrorNamesTheOffendingArgument) {

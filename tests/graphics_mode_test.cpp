@@ -107,6 +107,9 @@ TEST(GraphicsMode, DoneIsDrawnWhiteOnBlackOnRowTwentyFive) {
   }
   EXPECT_EQ(screen.pixel(40, 390), 4);
   EXPECT_GT(std::count(screen.pixels.begin(), screen.pixels.end(), 15), 20);
+  // The cells keep the text, for the displays that show it as text.
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(screen.cell(24, c), (TextCell{static_cast<std::uint8_t>(text[c]), 15})) << c;
+  EXPECT_EQ(screen.cell(24, 5), (TextCell{' ', 0x07}));
   EXPECT_FALSE(screen.cursor_visible);
   EXPECT_EQ(t->console.row, 25) << "no scrolling";
   EXPECT_EQ(t->console.column, 6);

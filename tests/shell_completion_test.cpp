@@ -86,6 +86,13 @@ TEST_F(ShellCompletion, OffersTheDisplayNamesTheCommandLineTakes) {
   EXPECT_EQ(complete("vortanex --display x"), std::set<std::string>{});
 }
 
+TEST_F(ShellCompletion, OffersTheSymbolSetsTheCommandLineTakes) {
+  std::set<std::string> every_set;
+  for (const SymbolSetName& entry : SYMBOL_SET_NAMES) every_set.insert(std::string(entry.name));
+  EXPECT_EQ(complete("vortanex --symbols "), every_set);
+  EXPECT_EQ(complete("vortanex --symbols=b"), (std::set<std::string>{"blocks", "braille"}));
+}
+
 TEST_F(ShellCompletion, OffersFilesWhereAFileGoes) {
   const std::set<std::string> every_file{"orbit.png", "orbit.csv", "notes.txt"};
   EXPECT_EQ(complete("vortanex --snapshot "), every_file);

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "console/screen_modes.h"
-#include "platform/glyph_table.h"
 #include "platform/terminal/terminal_renderer.h"
 
 namespace vortanex {
@@ -31,7 +30,7 @@ void frame(benchmark::State& state, PictureMethod method) {
   ComposeSettings settings;
   settings.geometry = TerminalGeometry{80, 25, 8, 16};
   settings.method = method;
-  TerminalRenderer renderer(settings, glyph_table());
+  TerminalRenderer renderer(settings);
   int n = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -48,7 +47,7 @@ void frame(benchmark::State& state, PictureMethod method) {
 void text_frame(benchmark::State& state) {
   ScreenMemory screen;
   ComposeSettings settings;
-  TerminalRenderer renderer(settings, glyph_table());
+  TerminalRenderer renderer(settings);
   int n = 0;
   for (auto _ : state) {
     screen.cell(n % 25, n % 80).character = static_cast<std::uint8_t>('A' + n % 26);

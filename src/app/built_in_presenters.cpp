@@ -15,7 +15,8 @@
 
 namespace vortanex {
 
-PresenterMakers built_in_presenters(bool stdin_is_terminal, [[maybe_unused]] int window_scale) {
+PresenterMakers built_in_presenters(bool stdin_is_terminal, [[maybe_unused]] int window_scale,
+                                    [[maybe_unused]] std::optional<SymbolSet> symbols) {
   PresenterMakers makers;
   makers.headless = [stdin_is_terminal] { return make_headless_presenter(stdin_is_terminal ? STDIN_FILENO : -1); };
 #ifdef VORTANEX_WINDOW_PRESENTER
@@ -28,7 +29,11 @@ PresenterMakers built_in_presenters(bool stdin_is_terminal, [[maybe_unused]] int
 #endif
 #ifdef VORTANEX_TERMINAL_PRESENTER
   makers.terminal.available = [] { return controlling_terminal_usable(); };
-  makers.terminal.make = [] { return make_terminal_presenter(); };
+  makers.terminal.make = [symbols] {
+    TerminalOptions options;
+    options.symbols = symbols;
+    return make_terminal_presenter(options);
+  };
 #endif
   return makers;
 }

@@ -2,16 +2,19 @@
 // The presenters this build has. Compiled with the program itself (not the
 // core library), since only the program links the terminal's and the
 // window's libraries.
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/presenter_choice.h"
+#include "platform/symbol_set.h"
 
 namespace vortanex {
 
 // `stdin_is_terminal`: the headless presenter then reads keys from it.
 // `window_scale`: the window's whole-number scale (--scale), 0 to fit.
-PresenterMakers built_in_presenters(bool stdin_is_terminal, int window_scale);
+// `symbols`: the terminal's symbol set (--symbols), none to choose.
+PresenterMakers built_in_presenters(bool stdin_is_terminal, int window_scale, std::optional<SymbolSet> symbols);
 
 // What each built-in presenter says about its own keys, for --help.
 std::vector<std::string_view> built_in_key_help();

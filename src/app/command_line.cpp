@@ -30,7 +30,8 @@ std::optional<DisplayChoice> display_named(std::string_view name) {
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool takes_value(std::string_view option) {
-  for (const std::string_view name : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--speed", "--scale"}) {
+  for (const std::string_view name : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--speed", "--scale",
+                                 "--symbols"}) {
     if (option == name) return true;
   }
   return false;
@@ -125,6 +126,15 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
       } else {
         line.scale = static_cast<int>(*scale);
       }
+    } else if (option == "--symbols") {
+      const std::optional<SymbolSet> set = symbol_set_named(*value);
+      if (!set) {
+        parse.error = "unknown symbols " + quoted(*value) + " (blocks, quadrants, sextants or braille)";
+      } else if (line.symbols) {
+        parse.error = "option --symbols given twice";
+      } else {
+        line.symbols = *set;
+      }
     } else if (option == "--hold") {
       line.hold = true;
     } else if (option == "--snapshot" || option == "--trace") {
@@ -206,6 +216,11 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           "                     terminal or in the window; nothing without a display\n"
           "  --scale N          the window's picture at N times 640 x 480 (1 to 16);\n"
           "                     by default the largest that fits the desktop\n"
+          "  --symbols SET      draw the picture on the terminal with SET: blocks\n"
+          "                     (half blocks, 1 x 2 dots a cell), quadrants (2 x 2),\n"
+          "                     sextants (2 x 3) or braille (2 x 4, one colour a\n"
+          "                     cell), also where it has graphics; by default the\n"
+          "                     finest the terminal is known to draw\n"
           "  --help             show this text and end\n"
           "  --version          show the version and end\n"
           "\n"

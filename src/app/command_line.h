@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/symbol_set.h"
+
 namespace vortanex {
 
 enum class DisplayChoice { automatic, headless, terminal, window };
@@ -28,6 +30,9 @@ struct CommandLine {
   std::optional<std::uint32_t> lines_per_second;
   bool hold = false;  // --hold: keep the last screen until a key
   int scale = 0;      // --scale N: the window's whole-number scale; 0: fit
+  // --symbols SET: the terminal draws the picture with these; none: the
+  // finest the terminal is known to show.
+  std::optional<SymbolSet> symbols;
 };
 
 // The largest --speed and --scale accepted.

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const StreamKind input = stream_kind(STDIN_FILENO);
   const StreamKind output = stream_kind(STDOUT_FILENO);
   PresenterChoice choice =
-      choose_presenter(line.display, built_in_presenters(input == StreamKind::terminal, line.scale));
+      choose_presenter(line.display, built_in_presenters(input == StreamKind::terminal, line.scale, line.symbols));
   if (!choice.presenter) return refuse(choice.error);
 
   auto process = std::make_unique<Process>();

@@ -53,6 +53,9 @@ struct ScreenMemory {
   int columns = 80;
   int rows = 25;
   // Text mode: row-major, `columns` cells per row, rows 0..rows-1 used.
+  // Graphics mode: the text the console drew on the picture, cell for cell
+  // (a blank where it drew none), for a display that shows that text
+  // apart from the picture.
   std::array<TextCell, MAX_TEXT_COLUMNS * MAX_TEXT_ROWS> cells{};
   // Graphics mode: colour numbers 0..15, row 0 at the top.
   std::array<std::uint8_t, PIXEL_WIDTH * PIXEL_HEIGHT> pixels{};

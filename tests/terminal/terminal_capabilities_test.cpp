@@ -50,28 +50,54 @@ TEST(ProbeAnswers, CellSize) {
 
 struct EnvironmentCase {
   const char* name;
-  const char* term;
-  const char* colorterm;
-  const char* kitty_window_id;
+  TerminalEnvironment environment;
   bool true_colour;
   bool kitty;
+  SymbolSet symbols;
 };
 
-TEST(EnvironmentHints, TrueColourAndKitty) {
+constexpr const char* TMUX_SOCKET = "/tmp/tmux-1000/default,4711,0";
+
+TEST(EnvironmentHints, TrueColourKittyAndSymbols) {
+  using S = SymbolSet;
   const EnvironmentCase cases[] = {
-      {"TrueColour", "xterm-256color", "truecolor", nullptr, true, false},
-      {"TwentyFourBit", "xterm-256color", "24bit", nullptr, true, false},
-      {"NoColorTerm", "xterm-256color", nullptr, nullptr, false, false},
-      {"KittyTerm", "xterm-kitty", nullptr, nullptr, false, true},
-      {"KittyWindow", "xterm-256color", nullptr, "3", false, true},
-      {"KittyWindowInsideTmux", "tmux-256color", nullptr, "3", false, false},
-      {"KittyWindowInsideScreen", "screen", nullptr, "3", false, false},
+      {"TrueColour", {"xterm-256color", "truecolor", nullptr, nullptr, nullptr, nullptr}, true, false, S::blocks},
+      {"TwentyFourBit", {"xterm-256color", "24bit", nullptr, nullptr, nullptr, nullptr}, true, false, S::blocks},
+      {"NoColorTerm", {"xterm-256color", nullptr, nullptr, nullptr, nullptr, nullptr}, false, false, S::blocks},
+      {"KittyTerm", {"xterm-kitty", nullptr, nullptr, nullptr, nullptr, nullptr}, false, true, S::sextants},
+      {"KittyWindow", {"xterm-256color", nullptr, "3", nullptr, nullptr, nullptr}, false, true, S::sextants},
+      {"KittyWindowInsideTmux", {"tmux-256color", nullptr, "3", nullptr, nullptr, nullptr}, false, false, S::blocks},
+      {"KittyWindowInsideScreen", {"screen", nullptr, "3", nullptr, nullptr, nullptr}, false, false, S::blocks},
+      // tmux with a TERM of the outer terminal's (set by the user): TMUX says where it runs.
+      {"KittyTermInsideTmuxByItsSocket", {"xterm-kitty", nullptr, "3", TMUX_SOCKET, nullptr, nullptr}, false, false,
+       S::blocks},
+      {"Foot", {"foot", nullptr, nullptr, nullptr, nullptr, nullptr}, false, false, S::sextants},
+      {"WezTerm", {"xterm-256color", nullptr, nullptr, nullptr, "WezTerm", nullptr}, false, false, S::sextants},
+      {"Vte", {"xterm-256color", "truecolor", nullptr, nullptr, nullptr, "7600"}, true, false, S::quadrants},
+      {"Alacritty", {"alacritty", nullptr, nullptr, nullptr, nullptr, nullptr}, false, false, S::quadrants},
+      {"VteInsideTmux", {"tmux-256color", nullptr, nullptr, TMUX_SOCKET, "tmux", "7600"}, false, false, S::blocks},
+      {"LinuxConsole", {"linux", nullptr, nullptr, nullptr, nullptr, nullptr}, false, false, S::blocks},
   };
   for (const EnvironmentCase& c : cases) {
     TerminalCapabilities caps;
-    add_environment_hints(caps, c.term, c.colorterm, c.kitty_window_id);
+    add_environment_hints(caps, c.environment);
     EXPECT_EQ(caps.true_colour, c.true_colour) << c.name;
     EXPECT_EQ(caps.kitty_graphics, c.kitty) << c.name;
+    EXPECT_EQ(caps.symbols, c.symbols) << c.name;
+  }
+}
+
+// tmux takes the graphics query's text for the pane title: inside a
+// multiplexer it is not sent; the device attributes still end the queries.
+TEST(CapabilityQueries, NoGraphicsQueryInsideAMultiplexer) {
+  const std::string plain = capability_queries({"xterm-256color", nullptr, nullptr, nullptr, nullptr, nullptr});
+  EXPECT_NE(plain.find("\x1b_G"), std::string::npos);
+  for (const TerminalEnvironment& inside : {TerminalEnvironment{"tmux-256color", nullptr, nullptr, nullptr, nullptr, nullptr},
+                                            TerminalEnvironment{"screen.xterm-256color", nullptr, nullptr, nullptr, nullptr, nullptr},
+                                            TerminalEnvironment{"xterm-256color", nullptr, nullptr, TMUX_SOCKET, nullptr, nullptr}}) {
+    const std::string queries = capability_queries(inside);
+    EXPECT_EQ(queries.find("\x1b_"), std::string::npos) << inside.term;
+    EXPECT_TRUE(queries.ends_with("\x1b[c")) << inside.term;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "console/screen_modes.h"
 #include "platform/glyph_table.h"
 #include "platform/machine.h"
+#include "support/files.h"
+#include "support/png_image.h"
 
 namespace vortanex {
 namespace {
@@ -48,7 +51,7 @@ class PresenterOnPty : public ::testing::Test {
 
   // Starts the presenter; `answer` is what the terminal sends back to the
   // queries (nothing: a terminal that answers none).
-  void start(const std::string& answer = {}) {
+  void start(const std::string& answer = {}, const TerminalOptions& options = {}) {
     std::thread terminal([this, answer] {
       if (answer.empty()) return;
       std::string asked;
@@ -56,7 +59,7 @@ class PresenterOnPty : public ::testing::Test {
       ::write(master_, answer.data(), answer.size());
     });
     const auto before = std::chrono::steady_clock::now();
-    presenter_ = make_terminal_presenter_on(slave_);
+    presenter_ = make_terminal_presenter_on(slave_, options);
     startup_time_ = std::chrono::steady_clock::now() - before;
     terminal.join();
     ASSERT_NE(presenter_, nullptr);
@@ -81,6 +84,14 @@ class PresenterOnPty : public ::testing::Test {
   bool as_found() const {
     termios now{};
     return ::tcgetattr(slave_, &now) == 0 && now.c_lflag == original_.c_lflag && now.c_iflag == original_.c_iflag;
+  }
+  // The graphics screen with one yellow dot, as the terminal gets it.
+  std::string picture_frame() {
+    machine_.screen.mode = 12;
+    machine_.screen.pixel(320, 239) = 14;
+    machine_.screen.touch();
+    presenter_->wait_for_input(machine_, 1ms);
+    return read_master(100ms);
   }
   void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   // The program computing: services until the keyboard has seen something.
@@ -132,11 +143,7 @@ TEST_F(PresenterOnPty, SilentTerminalLacksEveryFeature) {
   EXPECT_GE(startup_time_, 150ms);
   EXPECT_LT(startup_time_, 1s);
   (void)read_master(50ms);
-  machine_.screen.mode = 12;
-  machine_.screen.pixel(320, 239) = 14;
-  machine_.screen.touch();
-  presenter_->wait_for_input(machine_, 1ms);
-  const std::string frame = read_master(100ms);
+  const std::string frame = picture_frame();
   EXPECT_EQ(frame.find("\x1bP"), std::string::npos);
   EXPECT_NE(frame.find("\u2580"), std::string::npos) << "half blocks";
 }
@@ -146,11 +153,7 @@ TEST_F(PresenterOnPty, AnsweringTerminalGetsWhatItOffers) {
   EXPECT_LT(startup_time_, 150ms) << "the device attributes end the wait";
   const std::string taken = read_master(100ms);
   EXPECT_NE(taken.find("\x1b[>1u"), std::string::npos);
-  machine_.screen.mode = 12;
-  machine_.screen.pixel(320, 239) = 14;
-  machine_.screen.touch();
-  presenter_->wait_for_input(machine_, 1ms);
-  EXPECT_NE(read_master(100ms).find("\x1bP"), std::string::npos) << "a sixel image";
+  EXPECT_NE(picture_frame().find("\x1bP"), std::string::npos) << "a sixel image";
   presenter_->give_back(machine_);
   EXPECT_NE(read_master(100ms).find("\x1b[<u"), std::string::npos);
 }
@@ -206,6 +209,76 @@ TEST_F(PresenterOnPty, AHungUpTerminalAsksForTheEndOfTheRun) {
   const auto before = std::chrono::steady_clock::now();
   presenter_->give_back(machine_);
   EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+}
+
+// --symbols: the picture in those symbols even where sixel is offered.
+TEST_F(PresenterOnPty, ChosenSymbolsOverrideTheTerminalsGraphics) {
+  TerminalOptions options;
+  options.symbols = SymbolSet::braille;
+  start("\x1b[?62;4;22c", options);
+  (void)read_master(50ms);
+  const std::string frame = picture_frame();
+  EXPECT_EQ(frame.find("\x1bP"), std::string::npos) << "no sixel image";
+  EXPECT_EQ(frame.find("\u2580"), std::string::npos) << "no half blocks";
+  // Braille is U+2800..U+28FF: E2 A0..A3 in UTF-8.
+  const bool braille = frame.find("\xe2\xa0") != std::string::npos || frame.find("\xe2\xa1") != std::string::npos ||
+                       frame.find("\xe2\xa2") != std::string::npos || frame.find("\xe2\xa3") != std::string::npos;
+  EXPECT_TRUE(braille);
+}
+
+// Ctrl+Alt+S (Esc, Ctrl+S) while the picture is drawn, and Ctrl+F12 at a
+// text prompt: each writes the screen into the current folder, and neither
+// reaches the program.
+TEST_F(PresenterOnPty, ScreenKeysSaveTheScreenExactly) {
+  const testing::TempDir folder("vortanex-screen-key");
+  struct InFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit InFolder(const std::string& path) { std::filesystem::current_path(path); }
+    ~InFolder() { std::filesystem::current_path(before); }
+  } in_folder(folder.path());
+  start();
+  const auto saved = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  (void)picture_frame();
+  machine_.screen.pixel(0, 479) = 9;
+  machine_.screen.touch();
+  type("\x1b\x13");
+  std::vector<std::string> names = saved();
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (names.empty() && std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < 1000; ++i) presenter_->service(machine_);
+    names = saved();
+  }
+  ASSERT_EQ(names.size(), 1u);
+  const std::string picture_name = names[0];
+  const testing::PaletteImage picture = testing::read_png(names[0]);
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 480);
+  EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), machine_.screen.pixels.begin()));
+  // The text screen, at the prompt.
+  machine_.screen.mode = 0;
+  machine_.screen.rows = 25;
+  put(0, "A");
+  machine_.screen.cell(0, 0).attribute = 0x1E;  // yellow on blue
+  type("\x1b[24;5~");
+  for (int i = 0; i < 20 && saved().size() < 2; ++i) presenter_->wait_for_input(machine_, 20ms);
+  names = saved();
+  ASSERT_EQ(names.size(), 2u);
+  const testing::PaletteImage text = testing::read_png(names[0] == picture_name ? names[1] : names[0]);
+  ASSERT_EQ(text.width, 640);
+  ASSERT_EQ(text.height, 400);
+  const Glyph& a = glyph_table()['A'];
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool ink = (a[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+      EXPECT_EQ(text.pixels[static_cast<std::size_t>(y * 640 + x)], ink ? 14 : 1) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(seen_.empty()) << "no key reached the program";
 }
 
 TEST_F(PresenterOnPty, CtrlCIsTypedInAReplyAndTheBreakInARun) {

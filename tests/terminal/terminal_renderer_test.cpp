@@ -39,18 +39,25 @@ class RendererTest : public ::testing::Test {
     for (char ch : text) screen_->cell(row, column++) = TextCell{static_cast<std::uint8_t>(ch), attribute};
     screen_->touch();
   }
-  // Draws text as the console draws it on the graphics screen.
+  // Draws text as the console draws it on the graphics screen: the glyph's
+  // pixels, and the byte in the cell.
   void draw_glyphs(int row, int column, std::string_view text, std::uint8_t colour) {
-    const GlyphTable& glyphs = glyph_table();
     for (char ch : text) {
-      const Glyph& g = glyphs[static_cast<std::uint8_t>(ch)];
-      for (int y = 0; y < GLYPH_HEIGHT; ++y) {
-        for (int x = 0; x < GLYPH_WIDTH; ++x) {
-          const bool on = (g[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
-          screen_->pixel(column * 8 + x, row * 16 + y) = on ? colour : 0;
-        }
-      }
+      draw_pattern(row, column, static_cast<std::uint8_t>(ch), colour);
+      screen_->cell(row, column) = TextCell{static_cast<std::uint8_t>(ch), colour};
       ++column;
+    }
+    screen_->touch();
+  }
+  // The picture alone with a glyph's pixels in a cell (as an orbit may
+  // happen to draw them): no text.
+  void draw_pattern(int row, int column, std::uint8_t character, std::uint8_t colour) {
+    const Glyph& g = glyph_table()[character];
+    for (int y = 0; y < GLYPH_HEIGHT; ++y) {
+      for (int x = 0; x < GLYPH_WIDTH; ++x) {
+        const bool on = (g[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+        screen_->pixel(column * 8 + x, row * 16 + y) = on ? colour : 0;
+      }
     }
     screen_->touch();
   }
@@ -67,7 +74,7 @@ class RendererTest : public ::testing::Test {
     settings.geometry.columns = columns;
     settings.geometry.rows = rows;
     settings.method = method;
-    return TerminalRenderer(settings, glyph_table());
+    return TerminalRenderer(settings);
   }
 
   std::unique_ptr<ScreenMemory> screen_;
@@ -267,7 +274,7 @@ TEST_F(RendererTest, HalfBlocksInTrueColourUseThePalette) {
   screen_->pixel(320, 239) = 14;
   ComposeSettings settings;
   settings.true_colour = true;
-  TerminalRenderer renderer(settings, glyph_table());
+  TerminalRenderer renderer(settings);
   VTermScreenModel term(80, 25);
   term.feed(renderer.frame(*screen_));
   int yellow = 0;
@@ -295,6 +302,45 @@ TEST_F(RendererTest, TextOnThePictureIsRepeatedAsTextLines) {
   EXPECT_EQ(term.row_text(22), "Overflow in line 510 of module VORTANEX at address 0000:0001");
   EXPECT_EQ(term.row_text(23), "Hit any key to return to system");
   EXPECT_EQ(term.row_text(24), "DONE");
+}
+
+// An orbit's single-colour run of eight pixels looks like the glyph of a
+// horizontal line: it is picture, not text. Only what the console wrote
+// as text is shown as text.
+TEST_F(RendererTest, PictureThatLooksLikeAGlyphIsNoText) {
+  enter_graphics();
+  for (int c = 10; c < 20; ++c) draw_pattern(27, c, 0xC4, 12);
+  draw_pattern(28, 40, 'A', 9);
+  draw_glyphs(0, 0, "*Break*", 15);
+  draw_glyphs(1, 0, "Hit any key to return to system", 15);
+  TerminalRenderer renderer = make_renderer();
+  VTermScreenModel term(80, 25);
+  term.feed(renderer.frame(*screen_));
+  EXPECT_EQ(term.row_text(22), "*Break*");
+  EXPECT_EQ(term.row_text(23), "Hit any key to return to system");
+  EXPECT_EQ(term.row_text(24), "");
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(term.row_text(r).find("\u2500"), std::string::npos) << r;
+  EXPECT_EQ(renderer.shown_text()[27], "");
+  EXPECT_EQ(renderer.shown_text()[0], "*Break*");
+}
+
+// On a terminal with a light background, a picture must not stand in a
+// white frame: the margins beside and below the picture and the text rows
+// are black, the text in its own colour.
+TEST_F(RendererTest, MarginsAndTextRowsOfThePictureAreBlack) {
+  enter_graphics();
+  draw_glyphs(2, 0, "DONE ", 14);
+  for (PictureMethod method : {PictureMethod::symbols, PictureMethod::sixel}) {
+    TerminalRenderer renderer = make_renderer(100, 30, method);
+    VTermScreenModel term(100, 30);
+    term.feed(renderer.frame(*screen_));
+    for (const auto& [row, column] : {std::pair{0, 99}, std::pair{10, 90}, std::pair{26, 50}, std::pair{27, 5},
+                                      std::pair{29, 99}}) {
+      EXPECT_EQ(term.cell(row, column).background, TERMINAL_BLACK) << row << "," << column;
+    }
+    EXPECT_EQ(term.row_text(27), "DONE");
+    EXPECT_EQ(term.cell(27, 0).foreground, TERMINAL_YELLOW);
+  }
 }
 
 TEST_F(RendererTest, ImageMethodsLeaveThePictureCellsToTheImage) {

@@ -118,6 +118,47 @@ TEST_F(TmuxRun, ProgressInTheTitleThenTheHeldScreen) {
   EXPECT_NE(out.find("DONE "), std::string::npos);
 }
 
+// The start-up queries leave no trace in tmux: no query that tmux takes
+// for a title (the kitty graphics query), and the title from before comes
+// back at the end.
+TEST_F(TmuxRun, TheCapabilityProbeLeavesThePaneTitleAlone) {
+  TmuxSession session("printf '\\033]2;before the run\\033\\\\'; " + command());
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
+  EXPECT_EQ(session.pane_title(), "before the run");
+  session.send_keys({"C-c"});
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  session.send_text("x");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  EXPECT_EQ(session.pane_title(), "before the run");
+}
+
+// A pane enlarged while the picture is drawn: when tmux leaves the
+// alternate screen it shrinks it to the old size first, and what that
+// pushed up came back on the shell's screen as rows of picture (held at
+// the end, the picture is what the alternate screen holds then).
+TEST_F(TmuxRun, EnlargingThePaneDuringTheRunLeavesNothingBehind) {
+  {
+    std::ofstream replies(dir_->file("replies.txt"));
+    replies << "0.001\r\n3\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3.0035E-6\r\nQUIT,0\r\n";
+  }
+  const std::string d = testing::shell_quote(dir_->path());
+  TmuxSession session("echo before the run; " + testing::shell_quote(VORTANEX_BINARY) + " --display terminal --hold < " + d +
+                          "/replies.txt > /dev/null; echo \"EXIT=$?\"; exec sleep 120",
+                      60, 20);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("\u2580"));
+  session.resize(100, 30);
+  ASSERT_TRUE(session.wait_for("DONE", std::chrono::seconds(30)));
+  session.send_text("q");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  const std::vector<std::string> rows = session.capture();
+  EXPECT_EQ(session.capture_text().find("\u2580"), std::string::npos) << session.capture_text();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "before the run");
+  EXPECT_EQ(rows[1], "EXIT=0");
+}
+
 TEST_F(TmuxRun, CtrlCBreaksARunThatNeverEnds) {
   TmuxSession session(command());
   ASSERT_TRUE(session.started());

@@ -4,12 +4,11 @@
 #include <array>
 
 #include "platform/cp437.h"
-#include "platform/terminal/picture_reduction.h"
+#include "platform/terminal/symbol_picture.h"
 
 namespace vortanex {
 namespace {
 
-constexpr char32_t UPPER_HALF_BLOCK = U'\u2580';
 // A cell's pixel size when the terminal does not report it.
 constexpr int DEFAULT_CELL_WIDTH = 10;
 constexpr int DEFAULT_CELL_HEIGHT = 20;
@@ -48,32 +47,17 @@ void compose_text_mode(const ScreenMemory& screen, int rows, TerminalGrid& grid)
   }
 }
 
-void compose_half_blocks(const ScreenMemory& screen, int columns, int rows, bool true_colour, TerminalGrid& grid) {
-  // Two picture pixels per cell, one above the other; cells are about
-  // twice as high as wide, so these pixels are about square.
-  int width = columns;
-  int height = 2 * rows;
-  if (width * 3 > height * 4) {
-    width = height * 4 / 3;
-  } else {
-    height = (width * 3 / 4) & ~1;
-  }
-  width = std::min(width, PIXEL_WIDTH);
-  height = std::min(height, PIXEL_HEIGHT);
-  if (width <= 0 || height <= 1) return;
-  const std::vector<std::uint8_t> picture = reduce_picture(screen, width, height);
-  for (int r = 0; r < height / 2; ++r) {
-    for (int c = 0; c < width; ++c) {
-      const std::uint8_t upper = picture[static_cast<std::size_t>(2 * r * width + c)];
-      const std::uint8_t lower = picture[static_cast<std::size_t>((2 * r + 1) * width + c)];
+void compose_symbols(const ScreenMemory& screen, SymbolSet set, int columns, int rows, bool true_colour,
+                     TerminalGrid& grid) {
+  const SymbolPicture picture = make_symbol_picture(screen, set, columns, rows);
+  for (int r = 0; r < picture.rows; ++r) {
+    for (int c = 0; c < picture.columns; ++c) {
+      const SymbolCell& cell = picture.cells[static_cast<std::size_t>(r * picture.columns + c)];
       TerminalCell& out = grid.at(r, c);
-      if (upper == lower) {
-        out.background = pc_colour(upper, screen, true_colour);  // a blank is the cheapest cell
-      } else {
-        out.character = UPPER_HALF_BLOCK;
-        out.foreground = pc_colour(upper, screen, true_colour);
-        out.background = pc_colour(lower, screen, true_colour);
-      }
+      out.background = pc_colour(cell.background, screen, true_colour);
+      if (cell.pattern == 0) continue;  // a blank is the cheapest cell
+      out.character = symbol_character(set, cell.pattern);
+      out.foreground = pc_colour(cell.foreground, screen, true_colour);
     }
   }
 }
@@ -84,20 +68,35 @@ void mark_image(const PicturePlacement& place, TerminalGrid& grid) {
   }
 }
 
-void compose_picture_text(const std::vector<std::string>& text, int first_row, int rows, TerminalGrid& grid) {
-  std::vector<const std::string*> lines;
-  for (const std::string& line : text) {
-    if (!line.empty()) lines.push_back(&line);
+bool blank_cell(const TextCell& cell) { return shown_character(cell.character) == U' '; }
+
+// The last rows of the text grid that hold text, each in the colours it
+// was written in (the console keeps the text it draws on the picture in
+// the cells; nothing is read back from the pixels).
+void compose_picture_text(const ScreenMemory& screen, int first_row, int rows, bool true_colour, TerminalGrid& grid) {
+  std::vector<int> lines;
+  for (int r = 0; r < screen.rows; ++r) {
+    const TextCell* begin = &screen.cell(r, 0);
+    if (!std::all_of(begin, begin + screen.columns, blank_cell)) lines.push_back(r);
   }
   const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(rows));
   const std::size_t first = lines.size() - shown;
   for (std::size_t i = 0; i < shown; ++i) {
-    const std::string& line = *lines[first + i];
     const int row = first_row + static_cast<int>(i);
-    for (int c = 0; c < std::min(static_cast<int>(line.size()), grid.columns); ++c) {
-      grid.at(row, c).character = shown_character(static_cast<std::uint8_t>(line[static_cast<std::size_t>(c)]));
+    for (int c = 0; c < std::min(screen.columns, grid.columns); ++c) {
+      const TextCell& cell = screen.cell(lines[first + i], c);
+      TerminalCell& out = grid.at(row, c);
+      out.character = shown_character(cell.character);
+      out.foreground = pc_colour(cell.attribute & 0x0F, screen, true_colour);
     }
   }
+}
+
+// Black everywhere the picture leaves room (the margins, the text rows),
+// whatever the terminal's own background.
+void paint_black(const ScreenMemory& screen, bool true_colour, TerminalGrid& grid) {
+  const TerminalColour black = pc_colour(0, screen, true_colour);
+  for (TerminalCell& cell : grid.cells) cell.background = black;
 }
 
 }  // namespace
@@ -134,20 +133,20 @@ std::string size_notice(const TerminalGeometry& g) {
          " is too small: vortanex needs 80x25";
 }
 
-TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings,
-                            const std::vector<std::string>& picture_text) {
+TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings) {
   const TerminalGeometry& g = settings.geometry;
   TerminalGrid grid(g.columns, g.rows);
   const int rows = usable_rows(g);
   if (screen.is_graphics()) {
     const int text_lines = std::min(PICTURE_TEXT_LINES, rows);
     const int picture_rows = rows - text_lines;
+    paint_black(screen, settings.true_colour, grid);
     if (settings.method == PictureMethod::symbols) {
-      compose_half_blocks(screen, g.columns, picture_rows, settings.true_colour, grid);
+      compose_symbols(screen, settings.symbols, g.columns, picture_rows, settings.true_colour, grid);
     } else {
       mark_image(place_picture(g), grid);
     }
-    compose_picture_text(picture_text, picture_rows, text_lines, grid);
+    compose_picture_text(screen, picture_rows, text_lines, settings.true_colour, grid);
   } else {
     compose_text_mode(screen, rows, grid);
   }

@@ -1,12 +1,13 @@
 #pragma once
 // Lays screen memory out on a terminal of a given size: the text screen
 // cell for cell; the graphics screen as a picture (an image, or half-block
-// symbols) with the text written on it repeated as plain text lines
+// symbols) on black with the text written on it repeated as text lines
 // beneath; a notice when the terminal is too small.
 #include <string>
 #include <vector>
 
 #include "platform/screen_memory.h"
+#include "platform/symbol_set.h"
 #include "platform/terminal/terminal_grid.h"
 
 namespace vortanex {
@@ -24,7 +25,8 @@ struct TerminalGeometry {
 struct ComposeSettings {
   TerminalGeometry geometry;
   PictureMethod method = PictureMethod::symbols;
-  bool true_colour = false;  // half-blocks in the palette's own colours
+  SymbolSet symbols = SymbolSet::blocks;  // for PictureMethod::symbols
+  bool true_colour = false;  // symbols in the palette's own colours
 };
 
 // Where an image goes: a block of whole terminal cells from the top left,
@@ -54,11 +56,10 @@ int terminal_colour_index(int pc_colour);
 // Where the picture goes for an image method.
 PicturePlacement place_picture(const TerminalGeometry& geometry);
 
-// Composes the whole terminal screen. `picture_text` holds the rows read
-// back from the graphics screen (ignored in text mode). In graphics mode
-// with an image method the picture's cells are marked as image cells.
-TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings,
-                            const std::vector<std::string>& picture_text);
+// Composes the whole terminal screen. In graphics mode the text rows
+// repeat the rows of the text grid that hold text, and with an image
+// method the picture's cells are marked as image cells.
+TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings);
 
 // The text of the small-terminal notice, or empty when the terminal is big
 // enough.

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_capabilities.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -77,19 +78,52 @@ ProbeAnswers parse_probe_answers(std::string_view bytes) {
   return answers;
 }
 
-void add_environment_hints(TerminalCapabilities& caps, const char* term, const char* colorterm,
-                           const char* kitty_window_id) {
+TerminalEnvironment TerminalEnvironment::of_process() {
+  TerminalEnvironment e;
+  e.term = std::getenv("TERM");
+  e.colorterm = std::getenv("COLORTERM");
+  e.kitty_window_id = std::getenv("KITTY_WINDOW_ID");
+  e.tmux = std::getenv("TMUX");
+  e.term_program = std::getenv("TERM_PROGRAM");
+  e.vte_version = std::getenv("VTE_VERSION");
+  return e;
+}
+
+bool TerminalEnvironment::multiplexer() const {
+  return (tmux != nullptr && *tmux != '\0') ||
+         (term != nullptr && (std::strncmp(term, "tmux", 4) == 0 || std::strncmp(term, "screen", 6) == 0));
+}
+
+std::string capability_queries(const TerminalEnvironment& environment) {
+  std::string queries = "\x1b[?u";
+  if (!environment.multiplexer()) queries += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  queries += "\x1b[16t\x1b[c";
+  return queries;
+}
+
+void add_environment_hints(TerminalCapabilities& caps, const TerminalEnvironment& environment) {
+  const char* colorterm = environment.colorterm;
+  const char* term = environment.term;
   if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
     caps.true_colour = true;
   }
   // Inside a multiplexer the outer terminal's variables say nothing about
   // what reaches it.
-  const bool multiplexer = term != nullptr && (std::strncmp(term, "tmux", 4) == 0 || std::strncmp(term, "screen", 6) == 0);
-  const bool kitty = !multiplexer && ((term != nullptr && std::strstr(term, "kitty") != nullptr) ||
-                     (kitty_window_id != nullptr && *kitty_window_id != '\0'));
+  const char* kitty_window_id = environment.kitty_window_id;
+  const bool kitty = !environment.multiplexer() && ((term != nullptr && std::strstr(term, "kitty") != nullptr) ||
+                                                    (kitty_window_id != nullptr && *kitty_window_id != '\0'));
   if (kitty) {
     caps.kitty_graphics = true;
     caps.kitty_keyboard = true;
+  }
+  if (environment.multiplexer()) return;
+  const auto named = [](const char* value, const char* prefix) {
+    return value != nullptr && std::strncmp(value, prefix, std::strlen(prefix)) == 0;
+  };
+  if (kitty || named(term, "foot") || named(environment.term_program, "WezTerm")) {
+    caps.symbols = SymbolSet::sextants;
+  } else if ((environment.vte_version != nullptr && *environment.vte_version != '\0') || named(term, "alacritty")) {
+    caps.symbols = SymbolSet::quadrants;
   }
 }
 

@@ -15,6 +15,9 @@ struct TerminalCapabilities {
   bool true_colour = false;
   int cell_width = 0;  // pixels, 0: unknown
   int cell_height = 0;
+  // The finest symbols the terminal is known to draw (terminals that draw
+  // block elements themselves, whatever the font); half blocks elsewhere.
+  SymbolSet symbols = SymbolSet::blocks;
 
   PictureMethod picture_method() const {
     if (kitty_graphics) return PictureMethod::kitty;
@@ -23,11 +26,27 @@ struct TerminalCapabilities {
   }
 };
 
+// What the environment says about the terminal; null where unset.
+struct TerminalEnvironment {
+  const char* term = nullptr;
+  const char* colorterm = nullptr;
+  const char* kitty_window_id = nullptr;
+  const char* tmux = nullptr;  // set inside tmux
+  const char* term_program = nullptr;
+  const char* vte_version = nullptr;
+  // The process's own variables.
+  static TerminalEnvironment of_process();
+  // Inside tmux or screen, whose outer terminal the variables do not
+  // describe.
+  bool multiplexer() const;
+};
+
 // The queries: kitty keyboard flags, a kitty graphics query, the cell size
 // in pixels, and the primary device attributes last, which every terminal
-// answers, so that its answer ends the wait.
-inline constexpr std::string_view CAPABILITY_QUERIES =
-    "\x1b[?u\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+// answers, so that its answer ends the wait. A multiplexer gets no
+// graphics query: tmux does not pass it on and takes its text for the
+// pane's title.
+std::string capability_queries(const TerminalEnvironment& environment);
 
 struct ProbeAnswers {
   TerminalCapabilities capabilities;
@@ -39,8 +58,11 @@ struct ProbeAnswers {
 ProbeAnswers parse_probe_answers(std::string_view bytes);
 
 // What the environment says: COLORTERM for true colour, TERM and
-// KITTY_WINDOW_ID for the kitty protocols.
-void add_environment_hints(TerminalCapabilities& capabilities, const char* term, const char* colorterm,
-                           const char* kitty_window_id);
+// KITTY_WINDOW_ID for the kitty protocols (not inside a multiplexer), and
+// the terminal's name for its symbols: sextants in kitty, foot and
+// WezTerm, which draw them themselves, quadrants in VTE terminals and
+// Alacritty, half blocks elsewhere and inside a multiplexer, whose outer
+// terminal is unknown.
+void add_environment_hints(TerminalCapabilities& capabilities, const TerminalEnvironment& environment);
 
 }  // namespace vortanex

@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
-#include "platform/glyph_table.h"
 #include "platform/machine.h"
 #include "platform/progress_title.h"
 #include "platform/redraw_pacer.h"
 #include "platform/terminal/escape_writer.h"
+#include "platform/snapshot_png.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_shot.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal/terminal_session.h"
@@ -24,9 +27,9 @@ using std::chrono::milliseconds;
 
 // While the program computes: the text screen at most 30 times a second;
 // the picture, whose every redraw reads all its pixels, at most 15 times
-// as half-blocks and 5 times as an image.
+// as symbols and 5 times as an image.
 constexpr milliseconds TEXT_INTERVAL{33};
-constexpr milliseconds HALF_BLOCK_INTERVAL{66};
+constexpr milliseconds SYMBOL_INTERVAL{66};
 constexpr milliseconds IMAGE_INTERVAL{200};
 // And never more often than this many times its own cost, so that
 // drawing takes at most about 4 % of the program's time, however slow the
@@ -44,12 +47,16 @@ constexpr unsigned SERVICES_PER_CLOCK_LOOK = 8;
 // unknown).
 constexpr std::string_view TAKE_OVER =
     "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[>4;1m";
-// Everything back: modifyOtherKeys, mouse reports,
-// application cursor keys and keypad off, colours, the cursor's default
-// shape, the cursor shown, autowrap, the title from the stack, the main
-// screen with its cursor.
+// Everything back: colours, the alternate screen cleared with the cursor
+// home, modifyOtherKeys, mouse reports, application cursor keys and keypad
+// off, the cursor's default shape, the cursor shown, autowrap, the title
+// from the stack, the main screen with its cursor. (A pane that tmux
+// resized while the alternate screen was shown is shrunk to its old size
+// on the way out: the lines that took pushes up into the history, and
+// the next resize brings them back onto the shell's screen. Blank, with
+// the cursor on the top row, it pushes none.)
 constexpr std::string_view GIVE_BACK =
-    "\x1b[?2026l\x1b[0m\x1b[>4;0m\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
+    "\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[>4;0m\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
     "\x1b[?1l\x1b>\x1b[0 q\x1b[?25h\x1b[?7h\x1b[23;0t\x1b[?1049l";
 // How often a held screen looks for a terminating signal.
 constexpr milliseconds HOLD_LOOK_INTERVAL{100};
@@ -66,6 +73,14 @@ bool act_on_pace_key(const KeyEvent& event, RunPace& pace) {
     default: return false;
   }
 }
+// The screen-saving keys: Ctrl+Alt+S, as in the window, and Ctrl+F12 for
+// terminals that do not report that (Alt taken by the desktop, or sent as
+// an eighth bit); the program's keys end at F10.
+bool is_screen_key(const KeyEvent& event) {
+  if (event.is_character()) return event.ctrl && event.alt && event.character == 'S' - '@';
+  return event.key == Key::f12 && event.ctrl && !event.alt && !event.shift;
+}
+
 // The kitty keyboard protocol's "disambiguate escape codes", pushed and
 // popped only where the terminal answered for it.
 constexpr std::string_view KITTY_KEYBOARD_ON = "\x1b[>1u";
@@ -77,9 +92,9 @@ class TerminalPresenter final : public Presenter {
                     std::string typed_ahead)
       : session_(std::move(session)),
         decoder_(std::getenv("TERM")),
-        renderer_(settings_for(caps, session_->geometry()), glyph_table()),
+        renderer_(settings_for(caps, session_->geometry())),
         text_pacer_(TEXT_INTERVAL),
-        picture_pacer_(caps.picture_method() == PictureMethod::symbols ? HALF_BLOCK_INTERVAL : IMAGE_INTERVAL) {
+        picture_pacer_(caps.picture_method() == PictureMethod::symbols ? SYMBOL_INTERVAL : IMAGE_INTERVAL) {
     decoder_.push(typed_ahead);
   }
 
@@ -143,6 +158,10 @@ class TerminalPresenter final : public Presenter {
       for (const KeyEvent& event : decoder_.take(force)) {
         RunPace unused;  // nothing runs any more: the pace keys do nothing
         if (act_on_pace_key(event, unused)) continue;
+        if (is_screen_key(event)) {
+          save_screen(machine.screen);  // the held screen is worth keeping: it stays
+          continue;
+        }
         pressed = pressed || !(event.key == Key::shift || event.key == Key::ctrl || event.key == Key::alt);
       }
     }
@@ -194,6 +213,10 @@ class TerminalPresenter final : public Presenter {
       epilogue += "\r\n";
     }
     session_->give_back(epilogue);
+    // Said once the screen is the shell's again: written meanwhile, the
+    // line would have landed in the middle of the picture.
+    for (const std::string& line : saved_) std::fprintf(stderr, "vortanex: %s\n", line.c_str());
+    saved_.clear();
   }
 
  private:
@@ -205,6 +228,7 @@ class TerminalPresenter final : public Presenter {
     ComposeSettings settings;
     settings.geometry = geometry;
     settings.method = caps.picture_method();
+    settings.symbols = caps.symbols;
     settings.true_colour = caps.true_colour;
     return settings;
   }
@@ -226,6 +250,10 @@ class TerminalPresenter final : public Presenter {
     for (const KeyEvent& event : decoder_.take(force)) {
       if (act_on_pace_key(event, machine.pace)) {
         title_.hurry();
+        continue;
+      }
+      if (is_screen_key(event)) {
+        save_screen(machine.screen);
         continue;
       }
       machine.keyboard.deliver(machine.typing_reply ? event : as_run_key(event));
@@ -283,6 +311,13 @@ class TerminalPresenter final : public Presenter {
     picture_pacer_.drawn(machine.screen.generation, now);
   }
 
+  // The screen as it stands, into the current folder.
+  void save_screen(const ScreenMemory& screen) {
+    const std::string name = screen_file_name(std::time(nullptr));
+    const std::string error = write_screen_shot(name, screen);
+    saved_.push_back(error.empty() ? "screen saved to " + name : "cannot save the screen to " + name + ": " + error);
+  }
+
   // While the end-of-run prompt is shown: the report's row as shown.
   void remember_report(const Machine& machine) {
     if (!machine.report_row) return;
@@ -303,12 +338,13 @@ class TerminalPresenter final : public Presenter {
   std::string report_;
   TitlePacer title_;
   bool holding_ = false;
+  std::vector<std::string> saved_;  // what the screen-saving key did
 };
 
 // Sends the queries and collects the answers until the device attributes
 // come back or the terminal has been silent too long.
-ProbeAnswers probe(TerminalSession& session) {
-  session.write_all(CAPABILITY_QUERIES);
+ProbeAnswers probe(TerminalSession& session, const TerminalEnvironment& environment) {
+  session.write_all(capability_queries(environment));
   std::string bytes;
   const Clock::time_point deadline = Clock::now() + PROBE_TIMEOUT;
   ProbeAnswers answers;
@@ -332,17 +368,24 @@ bool controlling_terminal_usable() {
   return usable;
 }
 
-std::unique_ptr<Presenter> make_terminal_presenter() { return make_terminal_presenter_on(-1); }
+std::unique_ptr<Presenter> make_terminal_presenter(const TerminalOptions& options) {
+  return make_terminal_presenter_on(-1, options);
+}
 
-std::unique_ptr<Presenter> make_terminal_presenter_on(int fd) {
+std::unique_ptr<Presenter> make_terminal_presenter_on(int fd, const TerminalOptions& options) {
   auto session = std::make_unique<TerminalSession>(fd);
   if (!session->is_open() || !session->enter_raw_mode()) return nullptr;
   // The queries go out on the alternate screen, so that a terminal that
   // shows them leaves nothing on the user's screen.
   session->take_over(TAKE_OVER, std::string(GIVE_BACK));
-  ProbeAnswers answers = probe(*session);
-  add_environment_hints(answers.capabilities, std::getenv("TERM"), std::getenv("COLORTERM"),
-                        std::getenv("KITTY_WINDOW_ID"));
+  const TerminalEnvironment environment = TerminalEnvironment::of_process();
+  ProbeAnswers answers = probe(*session, environment);
+  add_environment_hints(answers.capabilities, environment);
+  if (options.symbols) {
+    answers.capabilities.symbols = *options.symbols;
+    answers.capabilities.sixel = false;
+    answers.capabilities.kitty_graphics = false;
+  }
   if (answers.capabilities.kitty_keyboard) session->take_over_more(KITTY_KEYBOARD_ON, KITTY_KEYBOARD_OFF);
   return std::make_unique<TerminalPresenter>(std::move(session), answers.capabilities, std::move(answers.rest));
 }

@@ -23,8 +23,7 @@ std::vector<std::string> text_screen_rows(const ScreenMemory& screen) {
   return rows;
 }
 
-TerminalRenderer::TerminalRenderer(ComposeSettings settings, const GlyphTable& glyphs)
-    : settings_(settings), reader_(glyphs) {}
+TerminalRenderer::TerminalRenderer(ComposeSettings settings) : settings_(settings) {}
 
 void TerminalRenderer::resize(const TerminalGeometry& geometry) {
   settings_.geometry = geometry;
@@ -44,8 +43,8 @@ std::string TerminalRenderer::clear_images() const {
 
 std::string TerminalRenderer::frame(const ScreenMemory& screen) {
   const bool graphics = screen.is_graphics();
-  shown_text_ = graphics ? reader_.read_rows(screen) : text_screen_rows(screen);
-  const TerminalGrid grid = compose_screen(screen, settings_, shown_text_);
+  shown_text_ = text_screen_rows(screen);
+  const TerminalGrid grid = compose_screen(screen, settings_);
   std::string out = BEGIN_UPDATE;
   if (!graphics && kitty_image_shown_) {
     append_kitty_delete(KITTY_IMAGE_ID, out);

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/glyph_table.h"
 #include "platform/screen_memory.h"
-#include "platform/terminal/glyph_reader.h"
 #include "platform/terminal/grid_painter.h"
 #include "platform/terminal/screen_composer.h"
 
@@ -17,7 +15,7 @@ namespace vortanex {
 
 class TerminalRenderer {
  public:
-  TerminalRenderer(ComposeSettings settings, const GlyphTable& glyphs);
+  explicit TerminalRenderer(ComposeSettings settings);
 
   // The escapes that bring the terminal from the last frame to `screen`.
   std::string frame(const ScreenMemory& screen);
@@ -29,7 +27,7 @@ class TerminalRenderer {
   std::string clear_images() const;
 
   // The text the user saw in the last frame, row by row (code page 437):
-  // the text screen, or the text read back from the picture.
+  // the text screen, or the text the console wrote on the picture.
   const std::vector<std::string>& shown_text() const { return shown_text_; }
   const ComposeSettings& settings() const { return settings_; }
 
@@ -37,7 +35,6 @@ class TerminalRenderer {
   void append_picture(const ScreenMemory& screen, std::string& out);
 
   ComposeSettings settings_;
-  GlyphReader reader_;
   GridPainter painter_;
   std::vector<std::string> shown_text_;
   // The generation of the picture the terminal shows as an image.

@@ -1,7 +1,5 @@
 #include "platform/window/screen_png.h"
 
-#include <filesystem>
-
 #include "platform/png_writer.h"
 
 namespace vortanex {
@@ -20,17 +18,6 @@ bool write_picture_png(const std::string& path, const FrameImage& image, Picture
     }
   };
   return write_png(path, picture).empty();
-}
-
-std::string screen_file_name(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string stem = std::string("vortanex-") + stamp;
-  std::string name = stem + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n) name = stem + "-" + std::to_string(n) + ".png";
-  return name;
 }
 
 }  // namespace vortanex

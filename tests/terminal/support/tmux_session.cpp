@@ -46,6 +46,10 @@ void TmuxSession::send_keys(const std::vector<std::string>& keys) {
 
 void TmuxSession::send_text(const std::string& text) { tmux({"send-keys", "-t", "0", "-l", text}); }
 
+void TmuxSession::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 std::vector<std::string> TmuxSession::capture() const {
   std::vector<std::string> rows;
   std::istringstream in(capture_text());

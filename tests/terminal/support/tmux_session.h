@@ -24,6 +24,8 @@ class TmuxSession {
   // tmux send-keys with these key names or literal texts.
   void send_keys(const std::vector<std::string>& keys);
   void send_text(const std::string& text);
+  // The pane becomes this size, as when the user enlarges it.
+  void resize(int columns, int rows);
   std::vector<std::string> capture() const;
   std::string capture_text() const;
   // The title the program in the pane set (OSC 2).

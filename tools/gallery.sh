@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The README's gallery: the picture of every example (examples/NAME.txt)
+# rendered headless at full speed with --snapshot into docs/gallery/NAME.png.
+# Run it again after any change that alters a picture.
+#
+#   tools/gallery.sh [BUILD_DIR]     (default $VORTANEX_BUILD_DIR, else build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${VORTANEX_BUILD_DIR:-$root/build}}
+program=$build/vortanex
+[[ -x $program ]] || { echo "gallery: no program at $program (build it first)" >&2; exit 1; }
+mkdir -p "$root/docs/gallery"
+for example in "$root"/examples/*.txt; do
+  name=$(basename "$example" .txt)
+  "$program" --display headless --speed max --snapshot "$root/docs/gallery/$name.png" < "$example" > /dev/null
+  echo "docs/gallery/$name.png"
+done
