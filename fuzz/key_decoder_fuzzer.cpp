@@ -21,7 +21,13 @@ void check(const vortanex::KeyEvent& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  vortanex::KeyDecoder decoder(TERMINAL_TYPES[data[0] % 5]);
+  // One decoder per terminal type for the whole run, reset before each
+  // input: building one for every input would cost more than decoding.
+  static vortanex::KeyDecoder decoders[] = {vortanex::KeyDecoder(TERMINAL_TYPES[0]), vortanex::KeyDecoder(TERMINAL_TYPES[1]),
+                                            vortanex::KeyDecoder(TERMINAL_TYPES[2]), vortanex::KeyDecoder(TERMINAL_TYPES[3]),
+                                            vortanex::KeyDecoder(TERMINAL_TYPES[4])};
+  vortanex::KeyDecoder& decoder = decoders[data[0] % 5];
+  decoder.reset();
   std::size_t at = 1;
   while (at < size) {
     // The low bits of a byte give the next read's length; the high bit,

@@ -2,6 +2,10 @@
 // standard output, the bell and direct console output.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <optional>
 #include <string>
 
 #include "console/screen_modes.h"
@@ -9,6 +13,7 @@
 #include "console/text_console.h"
 #include "app/process.h"
 #include "support/files.h"
+#include "support/in_child.h"
 #include "support/test_process.h"
 
 namespace vortanex {
@@ -49,6 +54,55 @@ TEST(ConsoleOutput, UnwritablePrinterIsDeviceIoError) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->number, error::DEVICE_IO_ERROR);
   EXPECT_EQ(t.row(1), "A") << "the screen has the character already";
+}
+
+// A text is written as if character by character, each copied to the
+// printer after its cell: when a copy fails, the screen shows the text up to
+// that character and no further. The printer here is a file under a size
+// limit, which takes the bytes up to the limit and then fails.
+TEST(ConsoleOutput, PrinterFailingDuringATextStopsTheTextAtThatCharacter) {
+  struct Case {
+    const char* what;
+    long size_limit;
+    std::string screen;
+    std::string printed;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"the first copy fails", 0, "D", "", true},
+      {"the third copy fails", 2, "DON", "DO", true},
+      {"the last copy fails", 4, "DONE ", "DONE", true},
+      {"every copy is taken", 5, "DONE ", "DONE ", false},
+  };
+  for (const Case& c : cases) {
+    TempFile printer("vortanex-printer");
+    const std::optional<int> outcome = testing::exit_code_in_child([&] {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+      const rlimit limit{static_cast<rlim_t>(c.size_limit), static_cast<rlim_t>(c.size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+      TestProcess t;
+      t->machine.printer.set_path(printer.path());
+      t->console.printer_echo = true;
+      const auto error = under_local_handler([&] { print_text(*t, "DONE ", false); });
+      if (error.has_value() != c.fails) return 1;
+      if (error && error->number != error::DEVICE_IO_ERROR) return 2;
+      if (t.row_text(1).substr(0, 5) != c.screen + std::string(5 - c.screen.size(), ' ')) return 3;
+      if (t->console.column != 1 + static_cast<int>(c.screen.size())) return 4;
+      return 0;
+    });
+    EXPECT_EQ(outcome, 0) << c.what << " (1, 2: the error; 3: the screen; 4: the cursor; 10: no limit)";
+    EXPECT_EQ(read_file(printer.path()), c.printed) << c.what;
+  }
+}
+
+TEST(ConsoleOutput, PrinterThatCannotBeOpenedShowsOnlyTheFirstCharacterOfAText) {
+  TestProcess t;
+  t->machine.printer.set_path("/nonexistent-directory/printer");
+  t->console.printer_echo = true;
+  const auto error = under_local_handler([&] { print_text(*t, "DONE ", false); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->number, error::DEVICE_IO_ERROR);
+  EXPECT_EQ(t.row(1), "D");
 }
 
 TEST(ConsoleOutput, PrinterSettingComesFromTheEnvironment) {

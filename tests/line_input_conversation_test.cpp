@@ -118,6 +118,48 @@ TEST(InputFields, ReplyAfterAPromptThatFillsTheRowStartsOnTheNextRow) {
   EXPECT_EQ(p.recorder->cursors.at(0).column, 1);
 }
 
+// "? " after the time-step prompt ends in column 47, so a reply of 33
+// characters ends in column 80. Wherever it stands, and however it was
+// built, the cursor then waits in the pending-wrap position (shown on column
+// 80), and Enter's line end gives exactly one advance: the next prompt
+// follows on the next row, with no empty row between.
+TEST(InputFields, ReplyEndingInTheLastColumnIsFollowedByTheNextRowDirectly) {
+  const std::string time_step = "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ";
+  const std::string reply = std::string(32, '0') + "1";
+  const KeyEvent home = KeyEvent::named(Key::home);
+  const KeyEvent ins = KeyEvent::named(Key::insert);
+  const KeyEvent end = KeyEvent::named(Key::end);
+  const KeyEvent backspace = KeyEvent::byte(8);
+  struct Case {
+    const char* what;
+    int prompt_row;
+    KeyScript keys_before_enter;
+    int row_at_enter;  // the inserted X scrolled the window once
+    int reply_row;     // after Enter's line end
+  };
+  const Case cases[] = {
+      {"on rows 1 to 23", 1, {reply}, 1, 1},
+      {"on the window's bottom row", 24, {reply}, 24, 23},
+      {"on the bottom row, rebuilt by Home, Ins, X, Backspace, End", 24,
+       {reply, home, ins, "X", backspace, end}, 23, 23},
+  };
+  for (const Case& c : cases) {
+    LineInputProcess p;
+    p.process->console.row = c.prompt_row;
+    p.script(c.keys_before_enter);
+    p.script({"\r"});
+    EXPECT_EQ(testing::describe_values(p.ask(time_step, {R})), "1.000000") << c.what;
+    const testing::CursorAtWait at_enter = p.recorder->cursors.back();
+    EXPECT_EQ(at_enter.row, c.row_at_enter) << c.what;
+    EXPECT_EQ(at_enter.column, 80) << c.what;
+    EXPECT_EQ(p.row(c.reply_row), time_step + "? " + reply) << c.what;
+    // The next prompt goes to the row right below the reply.
+    EXPECT_EQ(p.process->console.row, c.reply_row + 1) << c.what;
+    EXPECT_EQ(p.process->console.column, 1) << c.what;
+    EXPECT_EQ(p.row(c.reply_row + 1), "") << c.what;
+  }
+}
+
 TEST(InputFields, SoftKeyTextOutlastsTheReply) {
   LineInputProcess p;
   p.process->console.soft_keys.texts[0] = "7\r8,9\r";

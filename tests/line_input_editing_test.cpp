@@ -187,12 +187,16 @@ TEST(LineEditor, CursorFollowsTheIndexAcrossRows) {
   edit(p, {std::string(79, 'a'), LEFT, LEFT, "\r"});
   const auto& waits = p.recorder->cursors;
   ASSERT_EQ(waits.size(), 82u);
-  // After 78 characters the cursor stands at column 1 of row 2 ...
-  EXPECT_EQ(waits[78].row, 2);
-  EXPECT_EQ(waits[78].column, 1);
-  // ... after the 79th at column 2; Left goes to column 1, and Left again
-  // continues at the last column of the row above.
+  // After 78 characters the reply fills row 1 and the cursor waits in the
+  // pending-wrap position, shown on the last column ...
+  EXPECT_EQ(waits[78].row, 1);
+  EXPECT_EQ(waits[78].column, 80);
+  // ... after the 79th at column 2 of row 2; Left goes to column 1 (the
+  // 79th character's cell), and Left again continues at the last column of
+  // the row above.
+  EXPECT_EQ(waits[79].row, 2);
   EXPECT_EQ(waits[79].column, 2);
+  EXPECT_EQ(waits[80].row, 2);
   EXPECT_EQ(waits[80].column, 1);
   EXPECT_EQ(waits[81].row, 1);
   EXPECT_EQ(waits[81].column, 80);

@@ -122,19 +122,22 @@ namespace {
 // the echo is on and standard output is the console, or to standard output
 // itself when it is redirected. The echo of a reply being typed stays on
 // the screen; line input writes the accepted reply again, and that copy
-// goes out. A failed write is "Device I/O error".
-void copy_console_output(Runtime& runtime, std::string_view bytes) {
-  if (runtime.console.in_line_input || bytes.empty()) return;
+// goes out. Answers how many of the bytes the copy took: all of them, or
+// fewer when it failed (a redirected standard output tells no count, so
+// its failure counts from the first byte).
+std::size_t copy_console_output(Runtime& runtime, std::string_view bytes) {
+  if (runtime.console.in_line_input || bytes.empty()) return bytes.size();
   Machine& machine = runtime.machine;
+  if (!machine.streams.output_is_console) return machine.streams.write(bytes) ? bytes.size() : 0;
+  if (!runtime.console.printer_echo) return bytes.size();
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
-  if (machine.streams.output_is_console) {
-    if (runtime.console.printer_echo && !machine.printer.write(data)) {
-      raise_runtime_error(error::DEVICE_IO_ERROR);
-    }
-  } else if (!machine.streams.write(bytes)) {
-    raise_runtime_error(error::DEVICE_IO_ERROR);
-  }
+  return machine.printer.take(data);
+}
+
+// A failed copy is "Device I/O error".
+void copy_or_fail(Runtime& runtime, std::string_view bytes) {
+  if (copy_console_output(runtime, bytes) < bytes.size()) raise_runtime_error(error::DEVICE_IO_ERROR);
 }
 
 // A text that does not fit into the rest of the row starts on a new row.
@@ -154,19 +157,21 @@ void write_char(Runtime& runtime, std::uint8_t character) {
   ++console.column;
   sync_hardware_cursor(runtime);
   const char byte = static_cast<char>(character);
-  copy_console_output(runtime, std::string_view(&byte, 1));
+  copy_or_fail(runtime, std::string_view(&byte, 1));
 }
 
 void write_line_end(Runtime& runtime) {
   begin_screen_operation(runtime);
   advance_line(runtime);
   sync_hardware_cursor(runtime);
-  copy_console_output(runtime, "\r\n");
+  copy_or_fail(runtime, "\r\n");
 }
 
 // A text longer than the width continues onto the following rows. Each
-// piece that fits into a row is written into the cells in one step and
-// copied out in one write.
+// piece that fits into a row is copied out in one write and then written
+// into the cells in one step. The screen ends as if the characters had been
+// written one by one, each copied after its cell: when the copy fails, the
+// cells get the characters up to the one whose copy failed, and no more.
 void print_text(Runtime& runtime, std::string_view text, bool line_end) {
   begin_screen_operation(runtime);
   ConsoleState& console = runtime.console;
@@ -175,13 +180,15 @@ void print_text(Runtime& runtime, std::string_view text, bool line_end) {
     if (console.column > console.width) advance_line(runtime);
     const auto room = static_cast<std::size_t>(console.width - console.column + 1);
     const std::string_view piece = text.substr(0, room);
+    const std::size_t copied = copy_console_output(runtime, piece);
+    const bool failed = copied < piece.size();
     const TextAttribute attribute = current_text_attribute(runtime);
-    for (const char c : piece) {
+    for (const char c : piece.substr(0, failed ? copied + 1 : piece.size())) {
       put_text_cell(runtime, console.row, console.column, static_cast<std::uint8_t>(c), attribute);
       ++console.column;
     }
     sync_hardware_cursor(runtime);
-    copy_console_output(runtime, piece);
+    if (failed) raise_runtime_error(error::DEVICE_IO_ERROR);
     text.remove_prefix(piece.size());
   }
   if (line_end) write_line_end(runtime);

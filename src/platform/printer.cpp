@@ -20,15 +20,15 @@ void Printer::close() {
   fd_ = -1;
 }
 
-bool Printer::write(std::span<const std::uint8_t> bytes) {
+std::size_t Printer::take(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) {
     const int create = may_create_ ? O_CREAT : 0;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | create, 0644);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return 0;
     // Opened: from now on a write waits for the device as usual.
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   }
-  return write_all(fd_, bytes);
+  return write_until_failure(fd_, bytes);
 }
 
 }  // namespace vortanex

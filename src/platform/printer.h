@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,7 +24,10 @@ class Printer {
 
   // False when the device cannot be opened or cannot take the bytes. The
   // open does not wait for a reader (a FIFO nobody reads fails at once).
-  bool write(std::span<const std::uint8_t> bytes);
+  bool write(std::span<const std::uint8_t> bytes) { return take(bytes) == bytes.size(); }
+  // How many of the bytes the device took: all of them, or those before
+  // the failure (none when it cannot be opened).
+  std::size_t take(std::span<const std::uint8_t> bytes);
   const std::string& path() const { return path_; }
   // The user's printer: a device, or a file made when it is missing.
   void set_path(std::string path);

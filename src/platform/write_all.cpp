@@ -30,9 +30,13 @@ bool wait_for_room(int fd) {
 }  // namespace
 
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+  return write_until_failure(fd, bytes) == bytes.size();
+}
+
+std::size_t write_until_failure(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    if (!wait_for_room(fd)) return false;
+    if (!wait_for_room(fd)) return done;
     // No more than a pipe takes at once once it has room, so that the
     // write itself never blocks: a signal arriving just before it could not
     // wake it.
@@ -40,14 +44,14 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
     const ssize_t put = ::write(fd, bytes.data() + done, chunk);
     if (put < 0) {
       if (errno == EINTR || errno == EAGAIN) {
-        if (end_requested() != 0) return false;
+        if (end_requested() != 0) return done;
         continue;
       }
-      return false;
+      return done;
     }
     done += static_cast<std::size_t>(put);
   }
-  return true;
+  return done;
 }
 
 }  // namespace vortanex

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -9,5 +10,9 @@ namespace vortanex {
 // (see end_request.h) while the descriptor takes no bytes: a pipe whose
 // reader stopped reading must not hold the end of the run up.
 bool write_all(int fd, std::span<const std::uint8_t> bytes);
+
+// The same, telling how many bytes went out: all of them, or those written
+// before the write that failed.
+std::size_t write_until_failure(int fd, std::span<const std::uint8_t> bytes);
 
 }  // namespace vortanex

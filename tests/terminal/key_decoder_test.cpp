@@ -190,6 +190,33 @@ TEST(KeyDecoder, AnswerThatStopsComingDoesNotSwallowLaterKeys) {
   EXPECT_EQ(decoder.take(), std::vector<KeyEvent>{KeyEvent::byte('k')});
 }
 
+// A reset drops whatever the decoder holds, as if it were new: the next
+// bytes are read from the start of a sequence (the fuzzer resets one
+// decoder between its inputs).
+TEST(KeyDecoder, ResetForgetsWhatItHolds) {
+  struct Case {
+    const char* what;
+    std::string held;
+  };
+  const Case cases[] = {
+      {"a lone Esc", "\x1b"},
+      {"a sequence cut short", "\x1b[1;5"},
+      {"the Linux console's F-key introducer", "\x1b[["},
+      {"a graphics answer", "\x1b_Gi=31;O"},
+      {"an answer just before its ESC \\", "\x1b]11;rgb:0/0/0\x1b"},
+      {"half a UTF-8 character", "\xc3"},
+      {"keys decoded and not taken", "ab\x1b[A"},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder("xterm-256color");
+    decoder.push(c.held);
+    decoder.reset();
+    EXPECT_FALSE(decoder.incomplete()) << c.what;
+    decoder.push("\xa9\\k");  // a stray continuation byte is dropped
+    EXPECT_EQ(decoder.take(), (std::vector<KeyEvent>{KeyEvent::byte('\\'), KeyEvent::byte('k')})) << c.what;
+  }
+}
+
 TEST(KeyDecoder, RandomBytesNeverCrashOrHang) {
   // A fixed pseudo-random stream of escape-heavy bytes; afterwards plain
   // keys still decode.

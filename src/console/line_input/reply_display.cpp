@@ -34,9 +34,12 @@ std::size_t ReplyDisplay::first_visible_index() const {
 void ReplyDisplay::place_cursor(std::size_t index) {
   ConsoleState& console = runtime_.console;
   Position at = position_of(std::max(index, first_visible_index()));
-  // Just past a reply that ends in the last column of the window's bottom
-  // row there is no row yet: the cursor waits in the pending-wrap column.
-  if (at.column == 1 && at.row > console.window_bottom && index > 0) at = Position{at.row - 1, console.width + 1};
+  // Just past a reply that ends in the last column, the cursor waits in the
+  // pending-wrap column of that row, as after writing into the last column:
+  // the next character wraps, and a line end advances one row. This holds on
+  // any row, also on the window's bottom row, where the next row is not
+  // there yet.
+  if (at.column == 1 && index > 0 && index >= shown_) at = Position{at.row - 1, console.width + 1};
   console.row = at.row;
   console.column = at.column;
   sync_hardware_cursor(runtime_);

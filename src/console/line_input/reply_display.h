@@ -22,7 +22,8 @@ class ReplyDisplay {
   void show(const Text& before, const ReplyLine& reply);
   // Writes text[from..] again (the copy that leaves the screen on accept).
   void rewrite_from(const Text& text, std::size_t from);
-  // The console's cursor to the cell of a reply index.
+  // The console's cursor to the cell of a reply index; just past the end of
+  // a reply that fills its last row, the pending-wrap column of that row.
   void place_cursor(std::size_t index);
 
  private:

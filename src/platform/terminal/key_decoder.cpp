@@ -252,10 +252,20 @@ void KeyDecoder::emit(std::optional<KeyEvent> event) {
   if (event) taken_.push_back(*event);
 }
 
-void KeyDecoder::reset() {
+void KeyDecoder::end_sequence() {
   state_ = State::normal;
   parameters_.clear();
   broken_ = false;
+}
+
+void KeyDecoder::reset() {
+  end_sequence();
+  introducer_ = 0;
+  skipped_ = 0;
+  answer_escape_ = false;
+  utf8_.clear();
+  utf8_needed_ = 0;
+  taken_.clear();
 }
 
 // `unit` is one byte below 0x80 or one whole UTF-8 character.
@@ -296,11 +306,11 @@ void KeyDecoder::push_unit(std::string_view unit) {
         return;
       }
       // A control byte or a character inside: the sequence was garbage.
-      reset();
+      end_sequence();
       push_unit(unit);
       return;
     case State::console_f_key:
-      reset();
+      end_sequence();
       if (c >= 'A' && c <= 'E') {
         emit(function_key(c - 'A' + 1, 0));
       } else {
@@ -311,7 +321,7 @@ void KeyDecoder::push_unit(std::string_view unit) {
       if (introducer_ == '_' && c != 'G') {
         // Not a graphics answer: Alt+_ and then this.
         emit(byte('_', ALT));
-        reset();
+        end_sequence();
         push_unit(unit);
         return;
       }
@@ -323,7 +333,7 @@ void KeyDecoder::push_unit(std::string_view unit) {
     case State::answer:
       // Until ESC \ (or BEL); an overlong answer ends the skipping.
       if ((c == '\\' && answer_escape_) || c == '\a' || ++skipped_ > MAX_ANSWER) {
-        reset();
+        end_sequence();
       } else {
         answer_escape_ = c == ESC;
       }
@@ -342,7 +352,7 @@ void KeyDecoder::end_control_sequence(char final_byte) {
       emit(ss3 ? ss3_key(*p, final_byte) : csi_key(*p, final_byte));
     }
   }
-  reset();
+  end_sequence();
 }
 
 std::vector<KeyEvent> KeyDecoder::take(bool force) {
@@ -353,7 +363,7 @@ std::vector<KeyEvent> KeyDecoder::take(bool force) {
     if (state_ == State::escape) emit(byte(27, 0));
     const bool introducer_only = (state_ == State::control && parameters_.empty()) || state_ == State::string_opening;
     if (introducer_only) emit(byte(static_cast<std::uint8_t>(introducer_), ALT));
-    reset();
+    end_sequence();
   }
   std::vector<KeyEvent> events;
   events.swap(taken_);

@@ -33,6 +33,9 @@ class KeyDecoder {
   std::vector<KeyEvent> take(bool force = false);
   // Bytes are waiting for the rest of a sequence (or for the Esc timeout).
   bool incomplete() const;
+  // Back to the state of a new decoder: whatever was held or decoded and
+  // not taken is dropped.
+  void reset();
   // How long to wait for the rest of a sequence before forcing it.
   static constexpr std::chrono::milliseconds ESCAPE_TIMEOUT{50};
 
@@ -48,7 +51,8 @@ class KeyDecoder {
   void push_unit(std::string_view unit);
   void end_control_sequence(char final_byte);
   void emit(std::optional<KeyEvent> event);
-  void reset();
+  // The sequence being read is over (taken or dropped).
+  void end_sequence();
 
   State state_ = State::normal;
   char introducer_ = 0;  // '[' or 'O'; '_', ']' or 'P' for a string
