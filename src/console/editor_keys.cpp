@@ -1,11 +1,9 @@
 #include "console/editor_keys.h"
 
+#include "console/reply_line.h"
+
 namespace vortanex {
 namespace {
-
-constexpr bool is_letter_or_digit(std::uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 EditorKey act(EditorAction action) { return EditorKey{action, 0, 0}; }
 
@@ -71,7 +69,7 @@ EditorKey classify_key(const KeyEvent& key) {
   if (!key.is_character()) return classify_named(key);
   const std::uint8_t c = key.character;
   if (key.alt) {
-    const bool refused = is_letter_or_digit(c) || c == '-' || c == '=';
+    const bool refused = is_word_character(static_cast<char>(c)) || c == '-' || c == '=';
     return act(refused ? EditorAction::bell : EditorAction::drop);
   }
   if (c == 9 && key.shift) return act(EditorAction::bell);  // Shift+Tab

@@ -17,8 +17,6 @@
 namespace vortanex {
 namespace {
 
-constexpr Real ENTRY_LIMIT = 15;  // MAX_STARS, as the program's constant
-
 bool greater(Real a, Real b) { return compare_reals(a, b) == Ordering::greater; }
 
 std::vector<FieldValue> ask(Runtime& runtime, const char* prompt, std::vector<FieldKind> fields) {
@@ -56,7 +54,7 @@ void ask_run_parameters(Runtime& runtime, ProgramState& program) {
   clear_screen(runtime);
 }
 
-// Stars 1, 2, ... until 15 are entered or the position reply is QUIT; leaves
+// Stars 1, 2, ... until MAX_STARS are entered or the position reply is QUIT; leaves
 // the counter at the first star not entered.
 void enter_stars(Runtime& runtime, ProgramState& program) {
   ProgramState& p = program;
@@ -64,7 +62,7 @@ void enter_stars(Runtime& runtime, ProgramState& program) {
 
   begin_line(runtime, Statement::entry_loop_head);
   p.i = Real{1};
-  while (!greater(p.i, ENTRY_LIMIT)) {
+  while (!greater(p.i, Real{MAX_STARS})) {
     begin_line(runtime, Statement::print_quit_hint);
     print_text(runtime, "TO QUIT PRESS KEY F10 - ", false);
     begin_line(runtime, Statement::input_coordinates);
