@@ -23,4 +23,11 @@ Ordering compare_reals(R left, R right) {
   return Ordering::equal;
 }
 
+// Beyond the limit, not at it: a loop counter past its limit ends the loop,
+// the time past the run length ends the run.
+template <std::same_as<Real> R>
+bool passed_limit(R value, R limit) {
+  return compare_reals(value, limit) == Ordering::greater;
+}
+
 }  // namespace vortanex

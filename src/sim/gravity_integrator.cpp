@@ -7,10 +7,6 @@
 namespace vortanex {
 namespace {
 
-bool passed_limit(Real counter, Real limit) {
-  return compare_reals(counter, limit) == Ordering::greater;
-}
-
 Real next_count(Real counter) { return round_to_real(ExtendedReal(counter) + Real{1}); }
 
 // value = (rate * dt) + value, the form of every velocity and position update.

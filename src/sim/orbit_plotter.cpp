@@ -14,8 +14,7 @@ constexpr Real HALF_HEIGHT = 6;
 constexpr Real PLOT_BOUND = 1000;
 constexpr Real FIRST_STAR = 1;
 
-bool greater(Real a, Real b) { return compare_reals(a, b) == Ordering::greater; }
-bool less(Real a, Real b) { return compare_reals(a, b) == Ordering::less; }
+bool below(Real value, Real bound) { return compare_reals(value, bound) == Ordering::less; }
 
 }  // namespace
 
@@ -27,7 +26,7 @@ void plot_frame(Runtime& runtime, ProgramState& program) {
   begin_line(runtime, Statement::plot_loop_head);
   w.i = Real{1};
   const Real limit = p.run.n;  // the limit is taken once, on entry
-  while (!greater(w.i, limit)) {
+  while (!passed_limit(w.i, limit)) {
     begin_line(runtime, Statement::take_plot_x);
     w.plot_x = element_address(a.x, real_to_integer(w.i));
     begin_line(runtime, Statement::take_plot_y);
@@ -50,8 +49,8 @@ void plot_frame(Runtime& runtime, ProgramState& program) {
     }
     begin_line(runtime, Statement::test_plot_bound);
     // The bound is on the star's own coordinates, and inclusive.
-    const bool out_of_bound = greater(w.plot_x, PLOT_BOUND) || greater(w.plot_y, PLOT_BOUND) ||
-                              less(w.plot_x, -PLOT_BOUND) || less(w.plot_y, -PLOT_BOUND);
+    const bool out_of_bound = passed_limit(w.plot_x, PLOT_BOUND) || passed_limit(w.plot_y, PLOT_BOUND) ||
+                              below(w.plot_x, -PLOT_BOUND) || below(w.plot_y, -PLOT_BOUND);
     if (!out_of_bound) {
       begin_line(runtime, Statement::set_dot_colour);
       w.dot_colour = round_to_real(ExtendedReal(w.i));

@@ -17,8 +17,6 @@
 namespace vortanex {
 namespace {
 
-bool greater(Real a, Real b) { return compare_reals(a, b) == Ordering::greater; }
-
 std::vector<FieldValue> ask(Runtime& runtime, const char* prompt, std::vector<FieldKind> fields) {
   return input_fields(runtime, InputRequest{prompt, true, true, std::move(fields)});
 }
@@ -62,7 +60,7 @@ void enter_stars(Runtime& runtime, ProgramState& program) {
 
   begin_line(runtime, Statement::entry_loop_head);
   p.i = Real{1};
-  while (!greater(p.i, Real{MAX_STARS})) {
+  while (!passed_limit(p.i, Real{MAX_STARS})) {
     begin_line(runtime, Statement::print_quit_hint);
     print_text(runtime, "TO QUIT PRESS KEY F10 - ", false);
     begin_line(runtime, Statement::input_coordinates);
@@ -117,7 +115,7 @@ void run_loop(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks
     run.t = round_to_real(ExtendedReal(run.t) + run.dt);
     if (hooks.after_pass) hooks.after_pass(pass);
     begin_line(runtime, Statement::stop_test);
-    if (greater(run.t, run.run_length)) return;
+    if (passed_limit(run.t, run.run_length)) return;
     begin_line(runtime, Statement::run_loop_jump);
   }
 }
