@@ -62,6 +62,94 @@ void add_rate_times_dt(Real& value, Real rate, Real dt) {
   return_from_subroutine(runtime);
 }
 
+// The sum of the accelerations on star i from every star j, one pair at a
+// time: the separation, then (unless the two coincide) the acceleration.
+[[gnu::always_inline]] inline void sum_accelerations(Runtime& runtime, ProgramState& program) {
+  IntegratorWork& w = program.integrator;
+  begin_line(runtime, Statement::pair_loop_head);
+  w.j = Real{1};
+  const Real j_limit = program.run.n;  // the limit is taken once, on entry
+  while (!passed_limit(w.j, j_limit)) {
+    begin_line(runtime, Statement::separation_call);
+    call_subroutine(runtime, position_of(Statement::acceleration_test_call));
+    separation_body(runtime, program);
+    begin_line(runtime, Statement::acceleration_test_call);
+    if (compare_reals(w.coincident, Real{1}) != Ordering::equal) {
+      call_subroutine(runtime, position_of(Statement::clear_coincident));
+      acceleration_body(runtime, program);
+    }
+    begin_line(runtime, Statement::clear_coincident);
+    w.coincident = Real{0};
+    begin_line(runtime, Statement::pair_loop_next);
+    w.j = next_count(w.j);
+  }
+}
+
+// Star i's velocity from its summed acceleration.
+[[gnu::always_inline]] inline void kick_star(Runtime& runtime, ProgramState& program, Real dt) {
+  const IntegratorWork& w = program.integrator;
+  const StarArrays& a = program.arrays;
+  begin_line(runtime, Statement::update_vx);
+  {
+    const std::int16_t i = real_to_integer(w.i);
+    add_rate_times_dt(element_address(a.vx, i), element_address(a.ax, i), dt);
+  }
+  begin_line(runtime, Statement::update_vy);
+  {
+    const std::int16_t i = real_to_integer(w.i);
+    add_rate_times_dt(element_address(a.vy, i), element_address(a.ay, i), dt);
+  }
+}
+
+// Star i's position from its new velocity; its acceleration is cleared for
+// the next step.
+[[gnu::always_inline]] inline void drift_star(Runtime& runtime, ProgramState& program, Real dt) {
+  IntegratorWork& w = program.integrator;
+  const StarArrays& a = program.arrays;
+  begin_line(runtime, Statement::update_x);
+  {
+    const std::int16_t i = real_to_integer(w.i);
+    add_rate_times_dt(element_address(a.x, i), element_address(a.vx, i), dt);
+  }
+  begin_line(runtime, Statement::clear_ax);
+  element_address(a.ax, w.i) = Real{0};
+  begin_line(runtime, Statement::update_y);
+  {
+    const std::int16_t i = real_to_integer(w.i);
+    add_rate_times_dt(element_address(a.y, i), element_address(a.vy, i), dt);
+  }
+  begin_line(runtime, Statement::clear_ay);
+  element_address(a.ay, w.i) = Real{0};
+}
+
+// The velocity phase: accelerations from the positions at the start of the
+// step; each star's velocity is updated as soon as its sum is complete.
+[[gnu::always_inline]] inline void kick(Runtime& runtime, ProgramState& program, Real dt) {
+  IntegratorWork& w = program.integrator;
+  begin_line(runtime, Statement::velocity_loop_head);
+  w.i = Real{1};
+  const Real i_limit = program.run.n;  // the limit is taken once, on entry
+  while (!passed_limit(w.i, i_limit)) {
+    sum_accelerations(runtime, program);
+    kick_star(runtime, program, dt);
+    begin_line(runtime, Statement::velocity_loop_next);
+    w.i = next_count(w.i);
+  }
+}
+
+// The position phase, with the new velocities.
+[[gnu::always_inline]] inline void drift(Runtime& runtime, ProgramState& program, Real dt) {
+  IntegratorWork& w = program.integrator;
+  begin_line(runtime, Statement::position_loop_head);
+  w.i = Real{1};
+  const Real i_limit = program.run.n;
+  while (!passed_limit(w.i, i_limit)) {
+    drift_star(runtime, program, dt);
+    begin_line(runtime, Statement::position_loop_next);
+    w.i = next_count(w.i);
+  }
+}
+
 }  // namespace
 
 void compute_separation(Runtime& runtime, ProgramState& program) { separation_body(runtime, program); }
@@ -69,70 +157,9 @@ void compute_separation(Runtime& runtime, ProgramState& program) { separation_bo
 void accumulate_acceleration(Runtime& runtime, ProgramState& program) { acceleration_body(runtime, program); }
 
 void advance_step(Runtime& runtime, ProgramState& program) {
-  ProgramState& p = program;
-  IntegratorWork& w = p.integrator;
-  const StarArrays& a = p.arrays;
-  const Real dt = p.run.dt;
-
-  // Velocity phase: accelerations from the positions at the start of the
-  // step; each star's velocity is updated as soon as its sum is complete.
-  begin_line(runtime, Statement::velocity_loop_head);
-  w.i = Real{1};
-  const Real i_limit = p.run.n;  // the limit is taken once, on entry
-  while (!passed_limit(w.i, i_limit)) {
-    begin_line(runtime, Statement::pair_loop_head);
-    w.j = Real{1};
-    const Real j_limit = p.run.n;
-    while (!passed_limit(w.j, j_limit)) {
-      begin_line(runtime, Statement::separation_call);
-      call_subroutine(runtime, position_of(Statement::acceleration_test_call));
-      separation_body(runtime, program);
-      begin_line(runtime, Statement::acceleration_test_call);
-      if (compare_reals(w.coincident, Real{1}) != Ordering::equal) {
-        call_subroutine(runtime, position_of(Statement::clear_coincident));
-        acceleration_body(runtime, program);
-      }
-      begin_line(runtime, Statement::clear_coincident);
-      w.coincident = Real{0};
-      begin_line(runtime, Statement::pair_loop_next);
-      w.j = next_count(w.j);
-    }
-    begin_line(runtime, Statement::update_vx);
-    {
-      const std::int16_t i = real_to_integer(w.i);
-      add_rate_times_dt(element_address(a.vx, i), element_address(a.ax, i), dt);
-    }
-    begin_line(runtime, Statement::update_vy);
-    {
-      const std::int16_t i = real_to_integer(w.i);
-      add_rate_times_dt(element_address(a.vy, i), element_address(a.ay, i), dt);
-    }
-    begin_line(runtime, Statement::velocity_loop_next);
-    w.i = next_count(w.i);
-  }
-
-  // Position phase, with the new velocities.
-  begin_line(runtime, Statement::position_loop_head);
-  w.i = Real{1};
-  const Real position_limit = p.run.n;
-  while (!passed_limit(w.i, position_limit)) {
-    begin_line(runtime, Statement::update_x);
-    {
-      const std::int16_t i = real_to_integer(w.i);
-      add_rate_times_dt(element_address(a.x, i), element_address(a.vx, i), dt);
-    }
-    begin_line(runtime, Statement::clear_ax);
-    element_address(a.ax, w.i) = Real{0};
-    begin_line(runtime, Statement::update_y);
-    {
-      const std::int16_t i = real_to_integer(w.i);
-      add_rate_times_dt(element_address(a.y, i), element_address(a.vy, i), dt);
-    }
-    begin_line(runtime, Statement::clear_ay);
-    element_address(a.ay, w.i) = Real{0};
-    begin_line(runtime, Statement::position_loop_next);
-    w.i = next_count(w.i);
-  }
+  const Real dt = program.run.dt;
+  kick(runtime, program, dt);
+  drift(runtime, program, dt);
 }
 
 }  // namespace vortanex
