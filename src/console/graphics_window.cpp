@@ -6,6 +6,7 @@
 
 #include "console/graphics.h"
 #include "console/text_console.h"
+#include "numeric/arithmetic_choice.h"
 #include "runtime/runtime.h"
 
 namespace vortanex {
@@ -25,15 +26,17 @@ std::pair<std::int16_t, std::int16_t> ordered_span(std::int16_t a, std::int16_t 
   return {static_cast<std::int16_t>(low), static_cast<std::int16_t>(high)};
 }
 
+template <typename Number>
 void compute_scale(GraphicsState& graphics) {
-  const ExtendedReal width(static_cast<double>(graphics.span_x));
-  const ExtendedReal height(static_cast<double>(graphics.span_y));
-  graphics.sx = round_to_double(width / (ExtendedReal(graphics.x2) - ExtendedReal(graphics.x1)));
-  graphics.sy = round_to_double(height / (ExtendedReal(graphics.y2) - ExtendedReal(graphics.y1)));
+  const Number width(static_cast<double>(graphics.span_x));
+  const Number height(static_cast<double>(graphics.span_y));
+  graphics.sx = round_to_double(width / (Number(graphics.x2) - Number(graphics.x1)));
+  graphics.sy = round_to_double(height / (Number(graphics.y2) - Number(graphics.y1)));
 }
 
 }  // namespace
 
+template <typename Number>
 void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   begin_screen_operation(runtime);
   GraphicsState& graphics = runtime.graphics;
@@ -56,9 +59,10 @@ void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16
   graphics.origin_y = top;
   graphics.span_x = static_cast<std::int16_t>(right - left);
   graphics.span_y = static_cast<std::int16_t>(bottom - top);
-  if (graphics.window_active) compute_scale(graphics);
+  if (graphics.window_active) compute_scale<Number>(graphics);
 }
 
+template <typename Number>
 void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
   begin_screen_operation(runtime);
   GraphicsState& graphics = runtime.graphics;
@@ -73,7 +77,23 @@ void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
   graphics.y1 = bottom;
   graphics.y2 = top;
   graphics.window_active = true;
-  compute_scale(graphics);
+  compute_scale<Number>(graphics);
+}
+
+#define VORTANEX_INSTANTIATE(Number)                                                                      \
+  template void set_viewport<Number>(Runtime&, std::int16_t, std::int16_t, std::int16_t, std::int16_t); \
+  template void set_world_window<Number>(Runtime&, Real, Real, Real, Real);
+VORTANEX_FOR_EACH_NUMBER(VORTANEX_INSTANTIATE)
+#undef VORTANEX_INSTANTIATE
+
+void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  on_arithmetic(runtime.numeric.arithmetic,
+                [&]<typename Number>() { set_viewport<Number>(runtime, x1, y1, x2, y2); });
+}
+
+void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
+  on_arithmetic(runtime.numeric.arithmetic,
+                [&]<typename Number>() { set_world_window<Number>(runtime, x1, y1, x2, y2); });
 }
 
 }  // namespace vortanex

@@ -4,6 +4,7 @@
 // not drawn.
 #include "console/graphics.h"
 #include "console/text_console.h"
+#include "numeric/arithmetic_choice.h"
 #include "runtime/runtime.h"
 
 namespace vortanex {
@@ -23,6 +24,7 @@ std::int16_t negate_16(std::int16_t value) {
 
 }  // namespace
 
+template <typename Number>
 void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   begin_screen_operation(runtime);
   if (runtime.machine.screen.mode != 12) raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
@@ -33,16 +35,16 @@ void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   std::int16_t px;
   std::int16_t py;
   if (graphics.window_active) {
-    const ExtendedReal u = ExtendedReal(x) - ExtendedReal(graphics.x1);
-    const ExtendedReal v = ExtendedReal(y) - ExtendedReal(graphics.y2);
-    const ExtendedReal p = u * ExtendedReal(graphics.sx);
-    const ExtendedReal q = v * ExtendedReal(graphics.sy);
+    const Number u = Number(x) - Number(graphics.x1);
+    const Number v = Number(y) - Number(graphics.y2);
+    const Number p = u * Number(graphics.sx);
+    const Number q = v * Number(graphics.sy);
     px = low_16_bits(real_to_integer32(p));
     py = negate_16(low_16_bits(real_to_integer32(q)));
   } else {
     // Without a window the coordinates are pixels relative to the viewport.
-    px = low_16_bits(real_to_integer32(ExtendedReal(x)));
-    py = low_16_bits(real_to_integer32(ExtendedReal(y)));
+    px = low_16_bits(real_to_integer32(Number(x)));
+    py = low_16_bits(real_to_integer32(Number(y)));
   }
   px = add_16(px, graphics.origin_x);
   py = add_16(py, graphics.origin_y);
@@ -50,6 +52,14 @@ void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   ScreenMemory& screen = runtime.machine.screen;
   screen.pixel(px, py) = graphics.drawing_color;
   screen.touch();
+}
+
+#define VORTANEX_INSTANTIATE(Number) template void plot_point<Number>(Runtime&, Real, Real, std::int16_t);
+VORTANEX_FOR_EACH_NUMBER(VORTANEX_INSTANTIATE)
+#undef VORTANEX_INSTANTIATE
+
+void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
+  on_arithmetic(runtime.numeric.arithmetic, [&]<typename Number>() { plot_point<Number>(runtime, x, y, colour); });
 }
 
 }  // namespace vortanex
