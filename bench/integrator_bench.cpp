@@ -52,13 +52,16 @@ void load(StarTable& s, const std::array<Body, MAX_STARS>& bodies) {
   }
 }
 
-void BM_advance_step(benchmark::State& state) {
+// The step on the run's arithmetic: the x87 unit where there is one (the
+// default), or the software arithmetic the benchmark's name gives.
+void step_on(benchmark::State& state, Arithmetic arithmetic) {
   const int n = static_cast<int>(state.range(0));
   const auto bodies = bound_system(n);
   auto process = std::make_unique<Process>();
   // The run's own presenter work happens every few hundred lines, as in a
   // real run with no display.
   process->machine.presenter = make_headless_presenter(-1);
+  process->numeric.arithmetic = arithmetic;
   load(process->program.stars, bodies);
   process->program.run.n = static_cast<Real>(n);
   process->program.run.dt = TIME_STEP;
@@ -73,6 +76,10 @@ void BM_advance_step(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n * n);
 }
+
+void BM_advance_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC); }
+void BM_advance_step_x87_exact_software(benchmark::State& state) { step_on(state, Arithmetic::software); }
+void BM_advance_step_no87(benchmark::State& state) { step_on(state, Arithmetic::no87); }
 
 // The same step, written directly: every operation in long double, every
 // assignment a conversion to float.
@@ -119,6 +126,8 @@ void BM_bare_step(benchmark::State& state) {
 }
 
 BENCHMARK(BM_advance_step)->Arg(2)->Arg(5)->Arg(15);
+BENCHMARK(BM_advance_step_x87_exact_software)->Arg(15);
+BENCHMARK(BM_advance_step_no87)->Arg(15);
 BENCHMARK(BM_bare_step)->Arg(2)->Arg(5)->Arg(15);
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 
 #include "runtime/message_table.h"
 #include "runtime/termination.h"
 #include "support/files.h"
 #include "support/sha256.h"
+#include "support/exact_arithmetics.h"
 #include "support/whole_run.h"
 
 namespace vortanex::testing {
@@ -32,16 +34,21 @@ bool in_done_cells(std::size_t index) {
   return y >= 384 && y < 400 && x < 40;
 }
 
-class GoldenRun : public ::testing::TestWithParam<const char*> {};
+// Each recorded run on the x87 unit (where there is one) and on the x87-exact
+// software, chosen as a start-up would choose it.
+class GoldenRun : public ::testing::TestWithParam<std::tuple<const char*, Arithmetic>> {};
 
 TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
-  const std::string base = std::string(VORTANEX_TEST_DATA) + "/golden/" + GetParam();
+  const auto [name, arithmetic] = GetParam();
+  const std::string base = std::string(VORTANEX_TEST_DATA) + "/golden/" + name;
   const nlohmann::json expected = nlohmann::json::parse(read_file(base + ".expected.json"));
 
   TestProcess test(/*output_is_console=*/false);
+  test.process->numeric.without_no87 = arithmetic;
   test.redirect_input(read_file(base + ".keys"));
   const WholeRun run = run_whole_program(test);
   const Process& process = *test.process;
+  ASSERT_EQ(process.numeric.arithmetic, arithmetic);
 
   ASSERT_FALSE(run.keys_exhausted);
   EXPECT_EQ(run.exit_code, 0);
@@ -107,8 +114,13 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordedRuns, GoldenRun,
-                         ::testing::Values("sun_earth", "binary_equal", "far_star", "close_encounter_overflow"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::Combine(::testing::Values("sun_earth", "binary_equal", "far_star",
+                                                              "close_encounter_overflow"),
+                                            ::testing::ValuesIn(exact_arithmetics())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  arithmetic_name(std::get<1>(info.param));
+                         });
 
 TEST(GoldenHash, KnownDigests) {
   struct Case {

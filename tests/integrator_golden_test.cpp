@@ -9,10 +9,14 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "numeric/arithmetic_choice.h"
 #include "runtime/message_table.h"
+#include "sim/gravity_integrator.h"
 #include "sim/program_lines.h"
+#include "support/exact_arithmetics.h"
 #include "support/files.h"
 #include "support/star_fixture.h"
 #include "support/test_process.h"
@@ -126,13 +130,14 @@ struct RunOutcome {
 
 // The run loop without frames: a step, then t = t + dt stored as a Real,
 // until t passes the run length or a step faults.
+template <typename Number>
 RunOutcome run_like_the_driver(Process& process, const Replies& replies) {
   RunOutcome outcome;
   for (;;) {
-    outcome.fault = testing::run_step(process);
+    outcome.fault = under_local_handler([&] { advance_step<Number>(process, process.program); });
     if (outcome.fault) return outcome;
     ++outcome.completed_steps;
-    outcome.t = round_to_real(ExtendedReal(outcome.t) + replies.dt);
+    outcome.t = round_to_real(Number(outcome.t) + replies.dt);
     if (compare_reals(outcome.t, replies.run_length) == Ordering::greater) return outcome;
   }
 }
@@ -156,17 +161,21 @@ void expect_recorded_state(const Process& process, const ExpectedRun& expected,
   }
 }
 
-class IntegratorGoldenRun : public ::testing::TestWithParam<const char*> {};
+// On the x87 unit (where there is one) and on the x87-exact software.
+class IntegratorGoldenRun : public ::testing::TestWithParam<std::tuple<const char*, Arithmetic>> {};
 
 TEST_P(IntegratorGoldenRun, FinalStateMatchesTheRecording) {
-  const std::string name = GetParam();
+  const std::string name = std::get<0>(GetParam());
+  const Arithmetic arithmetic = std::get<1>(GetParam());
   const Replies replies = read_replies(name);
   const ExpectedRun expected(name);
   ASSERT_FALSE(replies.stars.empty());
 
   testing::TestProcess p;
   testing::place_stars(*p, replies.stars, replies.dt);
-  const RunOutcome outcome = run_like_the_driver(*p, replies);
+  p->numeric.arithmetic = arithmetic;
+  const RunOutcome outcome =
+      on_arithmetic(arithmetic, [&]<typename Number>() { return run_like_the_driver<Number>(*p, replies); });
 
   EXPECT_EQ(outcome.completed_steps, expected.number("steps"));
   if (expected.value("end") == "done") {
@@ -186,8 +195,13 @@ TEST_P(IntegratorGoldenRun, FinalStateMatchesTheRecording) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, IntegratorGoldenRun,
-                         ::testing::Values("sun_earth", "binary_equal", "far_star",
-                                           "close_encounter_overflow"));
+                         ::testing::Combine(::testing::Values("sun_earth", "binary_equal", "far_star",
+                                                              "close_encounter_overflow"),
+                                            ::testing::ValuesIn(testing::exact_arithmetics())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  testing::arithmetic_name(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace vortanex

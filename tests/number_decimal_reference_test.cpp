@@ -76,14 +76,17 @@ TEST(PowerOfTenTable, EveryEntryIsTheNearestExtendedValue) {
   const Place places[] = {{"units", 1, 7}, {"eights", 8, 7}, {"sixty-fours", 64, 5}};
   for (const bool reciprocal : {false, true}) {
     const PowerOfTenTable& table = reciprocal ? negative_powers_of_ten() : positive_powers_of_ten();
-    const ExtendedReal* rows[] = {table.units.data(), table.eights.data(), table.sixty_fours.data()};
+    const SoftExtended* rows[] = {table.units.data(), table.eights.data(), table.sixty_fours.data()};
     for (std::size_t p = 0; p < 3; ++p) {
       for (std::size_t d = 1; d <= places[p].count; ++d) {
         const unsigned k = static_cast<unsigned>(d) * places[p].weight;
         Big expected(EXTENDED);
         nearest_power_of_ten(expected.value, k, reciprocal);
         Big actual(EXTENDED);
-        mpfr_set_ld(actual.value, rows[p][d - 1].bits(), MPFR_RNDN);
+        const SoftExtended power = rows[p][d - 1];
+        const auto exponent = static_cast<mpfr_exp_t>(power.biased_exponent()) - soft_format::EXPONENT_BIAS - 63;
+        static_assert(sizeof(unsigned long) == sizeof power.significand);
+        mpfr_set_ui_2exp(actual.value, power.significand, exponent, MPFR_RNDN);
         EXPECT_EQ(mpfr_cmp(actual.value, expected.value), 0) << (reciprocal ? "10^-" : "10^") << k;
       }
     }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "numeric/floating_point.h"
+#if VORTANEX_HAS_X87
+#include "numeric/x87_unit.h"
+#endif
 #include "support/test_process.h"
 
 namespace vortanex {
@@ -43,13 +46,43 @@ TEST(InitFloatingPoint, No87WritesItsValueAndRequestsSoftwareArithmetic) {
     EXPECT_TRUE(init_floating_point(p->numeric, p->machine)) << c.what;
     EXPECT_EQ(p.stdout_bytes, c.written) << c.what;
     EXPECT_EQ(p->numeric.software_requested, c.software_requested) << c.what;
-    // The software arithmetic is not there yet: the unit does the work.
-    EXPECT_EQ(p->numeric.arithmetic, Arithmetic::hardware) << c.what;
+    EXPECT_EQ(p->numeric.arithmetic, c.software_requested ? Arithmetic::no87 : HOST_ARITHMETIC) << c.what;
     EXPECT_TRUE(p->numeric.initialised) << c.what;
   }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+// NO87 wins over everything; without it the run uses what it is set to use
+// (the host's own arithmetic unless a test asks for the x87-exact
+// software), and without a unit never the hardware.
+TEST(InitFloatingPoint, SelectsTheArithmeticOnce) {
+  struct Case {
+    const char* what;
+    Arithmetic without_no87;
+    bool no87;
+    Arithmetic selected;
+  };
+  const Case cases[] = {
+      {"the host's own", HOST_ARITHMETIC, false, HOST_ARITHMETIC},
+      {"x87-exact software asked for", Arithmetic::software, false, Arithmetic::software},
+      {"NO87 over the host's own", HOST_ARITHMETIC, true, Arithmetic::no87},
+      {"NO87 over the x87-exact software", Arithmetic::software, true, Arithmetic::no87},
+      {"the unit asked for", Arithmetic::hardware, false,
+       VORTANEX_HAS_X87 ? Arithmetic::hardware : Arithmetic::software},
+  };
+  for (const Case& c : cases) {
+    testing::TestProcess p;
+    p->numeric.without_no87 = c.without_no87;
+    if (c.no87) p->machine.environment.entries = {"NO87=on"};
+    EXPECT_TRUE(init_floating_point(p->numeric, p->machine)) << c.what;
+    EXPECT_EQ(p->numeric.arithmetic, c.selected) << c.what;
+  }
+}
+
+#if VORTANEX_HAS_X87
+using x87::FP_CONTROL_WORD;
+using x87::HARDWARE_CONTROL_WORD;
+using x87::PRECISION_AND_ROUNDING_FIELDS;
+
 unsigned short stored_control_word() {
   unsigned short word = 0;
   asm volatile("fnstcw %0" : "=m"(word));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/text_cells.h"
+#include "numeric/arithmetic_choice.h"
 #include "runtime/runtime.h"
 
 namespace vortanex {
@@ -27,11 +28,12 @@ std::pair<std::int16_t, std::int16_t> ordered_span(std::int16_t a, std::int16_t 
   return {static_cast<std::int16_t>(low), static_cast<std::int16_t>(high)};
 }
 
+template <typename Number>
 void compute_scale(GraphicsState& graphics) {
-  const ExtendedReal width(static_cast<double>(graphics.span_x));
-  const ExtendedReal height(static_cast<double>(graphics.span_y));
-  graphics.sx = round_to_double(width / (ExtendedReal(graphics.x2) - ExtendedReal(graphics.x1)));
-  graphics.sy = round_to_double(height / (ExtendedReal(graphics.y2) - ExtendedReal(graphics.y1)));
+  const Number width(static_cast<double>(graphics.span_x));
+  const Number height(static_cast<double>(graphics.span_y));
+  graphics.sx = round_to_double(width / (Number(graphics.x2) - Number(graphics.x1)));
+  graphics.sy = round_to_double(height / (Number(graphics.y2) - Number(graphics.y1)));
 }
 
 std::int16_t low_16_bits(std::int32_t value) {
@@ -48,6 +50,7 @@ std::int16_t negate_16(std::int16_t value) {
 
 }  // namespace
 
+template <typename Number>
 void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   begin_screen_operation(runtime);
   GraphicsState& graphics = runtime.graphics;
@@ -70,9 +73,10 @@ void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16
   graphics.origin_y = top;
   graphics.span_x = static_cast<std::int16_t>(right - left);
   graphics.span_y = static_cast<std::int16_t>(bottom - top);
-  if (graphics.window_active) compute_scale(graphics);
+  if (graphics.window_active) compute_scale<Number>(graphics);
 }
 
+template <typename Number>
 void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
   begin_screen_operation(runtime);
   GraphicsState& graphics = runtime.graphics;
@@ -87,12 +91,29 @@ void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
   graphics.y1 = bottom;
   graphics.y2 = top;
   graphics.window_active = true;
-  compute_scale(graphics);
+  compute_scale<Number>(graphics);
+}
+
+#define VORTANEX_INSTANTIATE(Number)                                                                      \
+  template void set_viewport<Number>(Runtime&, std::int16_t, std::int16_t, std::int16_t, std::int16_t); \
+  template void set_world_window<Number>(Runtime&, Real, Real, Real, Real);
+VORTANEX_FOR_EACH_NUMBER(VORTANEX_INSTANTIATE)
+#undef VORTANEX_INSTANTIATE
+
+void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  on_arithmetic(runtime.numeric.arithmetic,
+                [&]<typename Number>() { set_viewport<Number>(runtime, x1, y1, x2, y2); });
+}
+
+void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
+  on_arithmetic(runtime.numeric.arithmetic,
+                [&]<typename Number>() { set_world_window<Number>(runtime, x1, y1, x2, y2); });
 }
 
 // The world point is mapped in extended precision, rounded to a 32-bit
 // integer, then only the low 16 bits remain: far points wrap around and may
 // land on the picture. Points outside the viewport are not drawn.
+template <typename Number>
 void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   begin_screen_operation(runtime);
   if (!runtime.machine.screen.is_graphics()) illegal();
@@ -103,16 +124,16 @@ void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   std::int16_t px;
   std::int16_t py;
   if (graphics.window_active) {
-    const ExtendedReal u = ExtendedReal(x) - ExtendedReal(graphics.x1);
-    const ExtendedReal v = ExtendedReal(y) - ExtendedReal(graphics.y2);
-    const ExtendedReal p = u * ExtendedReal(graphics.sx);
-    const ExtendedReal q = v * ExtendedReal(graphics.sy);
+    const Number u = Number(x) - Number(graphics.x1);
+    const Number v = Number(y) - Number(graphics.y2);
+    const Number p = u * Number(graphics.sx);
+    const Number q = v * Number(graphics.sy);
     px = low_16_bits(real_to_integer32(p));
     py = negate_16(low_16_bits(real_to_integer32(q)));
   } else {
     // Without a window the coordinates are pixels relative to the viewport.
-    px = low_16_bits(real_to_integer32(ExtendedReal(x)));
-    py = low_16_bits(real_to_integer32(ExtendedReal(y)));
+    px = low_16_bits(real_to_integer32(Number(x)));
+    py = low_16_bits(real_to_integer32(Number(y)));
   }
   px = add_16(px, graphics.origin_x);
   py = add_16(py, graphics.origin_y);
@@ -120,6 +141,14 @@ void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   ScreenMemory& screen = runtime.machine.screen;
   screen.pixel(px, py) = graphics.drawing_color;
   screen.touch();
+}
+
+#define VORTANEX_INSTANTIATE(Number) template void plot_point<Number>(Runtime&, Real, Real, std::int16_t);
+VORTANEX_FOR_EACH_NUMBER(VORTANEX_INSTANTIATE)
+#undef VORTANEX_INSTANTIATE
+
+void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
+  on_arithmetic(runtime.numeric.arithmetic, [&]<typename Number>() { plot_point<Number>(runtime, x, y, colour); });
 }
 
 }  // namespace vortanex

@@ -8,14 +8,17 @@
 
 namespace vortanex {
 
+#if VORTANEX_HAS_X87
 // Numeric order; -0 and +0 are equal.
 inline Ordering compare_reals(ExtendedReal left, ExtendedReal right) {
   if (left.bits() < right.bits()) return Ordering::less;
   if (left.bits() > right.bits()) return Ordering::greater;
   return Ordering::equal;
 }
+#endif
 
-// Two Reals as they are: the same order, without widening them first.
+// Two Reals as they are: the same order, without widening them first, on
+// every arithmetic.
 template <std::same_as<Real> R>
 Ordering compare_reals(R left, R right) {
   if (left < right) return Ordering::less;

@@ -1,29 +1,28 @@
 #pragma once
 #include <string_view>
 
+#include "numeric/host_machine.h"
+
 namespace vortanex {
 
 struct Machine;
 
-// x87 control word of the whole run: invalid operation, zero divide and
-// overflow unmasked; denormal, underflow and precision masked; 64-bit
-// precision; round to nearest even; affine infinity.
-inline constexpr unsigned FP_CONTROL_WORD = 0x1332;
+// The arithmetic of the intermediates (arithmetic_choice.h gives each its
+// number type): the x87 unit itself, its bit-exact software twin, or the
+// software arithmetic of NO87 with its own square root and stores.
+enum class Arithmetic { hardware, software, no87 };
 
-// What the unit is actually given: the same precision and rounding fields,
-// with every fault masked. The unmasked faults of FP_CONTROL_WORD are found
-// by explicit tests of operands and results (division, square root, the
-// store rule, integer conversion), which fire at the same operation with the
-// same error; a hardware trap would arrive as a signal instead.
-inline constexpr unsigned HARDWARE_CONTROL_WORD = 0x037F;
-inline constexpr unsigned PRECISION_AND_ROUNDING_FIELDS = 0x0F00;
-static_assert((HARDWARE_CONTROL_WORD & PRECISION_AND_ROUNDING_FIELDS) ==
-              (FP_CONTROL_WORD & PRECISION_AND_ROUNDING_FIELDS));
-
-enum class Arithmetic { hardware, software };
+// What a run uses without NO87: the unit where there is one, the x87-exact
+// software elsewhere.
+inline constexpr Arithmetic HOST_ARITHMETIC = VORTANEX_HAS_X87 ? Arithmetic::hardware : Arithmetic::software;
 
 struct NumericState {
-  Arithmetic arithmetic = Arithmetic::hardware;
+  // The arithmetic in use, chosen by init_floating_point.
+  Arithmetic arithmetic = HOST_ARITHMETIC;
+  // What init_floating_point chooses when NO87 is not set. A test hook: a
+  // test on x86-64 sets Arithmetic::software before start-up to run on the
+  // x87-exact software. Without the unit, hardware means software.
+  Arithmetic without_no87 = HOST_ARITHMETIC;
   bool software_requested = false;  // NO87 was set
   bool initialised = false;
 };
@@ -32,10 +31,12 @@ struct NumericState {
 inline constexpr std::string_view NO87_PREFIX = "NO87=";
 
 // Scans the environment for NO87 (writing its message), selects the
-// arithmetic and loads the control word. Returns false when the numeric
-// start-up fails: the unit does not round to a 64-bit significand.
+// arithmetic and, on the unit, loads the control word. Returns false when
+// the numeric start-up fails: the unit, chosen, does not round to a 64-bit
+// significand.
 bool init_floating_point(NumericState& numeric, Machine& machine);
-// Discards pending intermediates, clears the flags, loads the control word.
+// Discards pending intermediates, clears the flags, sets round-to-nearest
+// and loads the unit's control word where there is a unit.
 void reset_floating_point(NumericState& numeric);
 // The very end of the run.
 void shutdown_floating_point(NumericState& numeric);

@@ -3,11 +3,11 @@
 
 namespace vortanex {
 
-double parse_number(std::string_view text) {
+double parse_number(std::string_view text, Arithmetic arithmetic) {
   // The scan runs on a copy ended by a 0 byte, which no number contains.
   Text terminated(text);
   terminated.push_back('\0');
-  return scan_number(terminated, 0).value;
+  return scan_number(terminated, 0, arithmetic).value;
 }
 
 }  // namespace vortanex

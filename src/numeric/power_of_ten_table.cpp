@@ -1,5 +1,6 @@
 #include "numeric/power_of_ten_table.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -68,22 +69,19 @@ struct BigUnsigned {
   }
 };
 
-// significand x 2^exponent, both exact in the extended format.
-constexpr ExtendedReal scaled(std::uint64_t significand, int exponent) {
-  ExtendedReal value = ExtendedReal(static_cast<double>(significand >> 32)) * ExtendedReal(0x1p32) +
-                       ExtendedReal(static_cast<double>(significand & 0xFFFFFFFFU));
-  ExtendedReal factor = exponent < 0 ? ExtendedReal(0.5) : ExtendedReal(2.0);
-  for (int n = exponent < 0 ? -exponent : exponent; n != 0; n /= 2) {
-    if (n % 2 != 0) value = value * factor;
-    factor = factor * factor;
-  }
-  return value;
+// significand x 2^exponent, exact in the extended format: the significand
+// shifted up until its top bit is the integer bit. Every power here is a
+// normal value.
+constexpr SoftExtended scaled(std::uint64_t significand, int exponent) {
+  const int shift = std::countl_zero(significand);
+  return SoftExtended{significand << shift,
+                      static_cast<std::uint16_t>(soft_format::EXPONENT_BIAS + 63 - shift + exponent)};
 }
 
 // Rounds the 64 leading bits `top` to nearest, ties to even, given the bit
 // after them and whether anything below that is set; the result is
 // significand x 2^exponent.
-constexpr ExtendedReal round_to_extended(std::uint64_t top, bool round_bit, bool sticky, int exponent) {
+constexpr SoftExtended round_to_extended(std::uint64_t top, bool round_bit, bool sticky, int exponent) {
   if (round_bit && (sticky || (top & 1U) != 0)) {
     ++top;
     if (top == 0) {  // carried out of 64 bits
@@ -94,7 +92,7 @@ constexpr ExtendedReal round_to_extended(std::uint64_t top, bool round_bit, bool
   return scaled(top, exponent);
 }
 
-constexpr ExtendedReal nearest_power_of_ten(int k) {
+constexpr SoftExtended nearest_power_of_ten(int k) {
   const BigUnsigned power = BigUnsigned::power(10, k);
   const int length = power.bit_length();
   if (length <= 64) return scaled(power.bits_from(0), 0);
@@ -104,7 +102,7 @@ constexpr ExtendedReal nearest_power_of_ten(int k) {
 
 // 1 / 10^k: long division of 2^(length + 65) by 10^k gives a 66-bit
 // quotient; its two low bits and the remainder decide the rounding.
-constexpr ExtendedReal nearest_reciprocal_power_of_ten(int k) {
+constexpr SoftExtended nearest_reciprocal_power_of_ten(int k) {
   const BigUnsigned divisor = BigUnsigned::power(10, k);
   const int length = divisor.bit_length();
   BigUnsigned remainder = BigUnsigned::power(2, length);
@@ -128,16 +126,16 @@ constexpr ExtendedReal nearest_reciprocal_power_of_ten(int k) {
 }
 
 template <int K>
-inline constexpr ExtendedReal TEN_TO = nearest_power_of_ten(K);
+inline constexpr SoftExtended TEN_TO = nearest_power_of_ten(K);
 template <int K>
-inline constexpr ExtendedReal TEN_TO_MINUS = nearest_reciprocal_power_of_ten(K);
+inline constexpr SoftExtended TEN_TO_MINUS = nearest_reciprocal_power_of_ten(K);
 
 template <int STEP, std::size_t... D>
-constexpr std::array<ExtendedReal, sizeof...(D)> positives(std::index_sequence<D...>) {
+constexpr std::array<SoftExtended, sizeof...(D)> positives(std::index_sequence<D...>) {
   return {TEN_TO<STEP * static_cast<int>(D + 1)>...};
 }
 template <int STEP, std::size_t... D>
-constexpr std::array<ExtendedReal, sizeof...(D)> negatives(std::index_sequence<D...>) {
+constexpr std::array<SoftExtended, sizeof...(D)> negatives(std::index_sequence<D...>) {
   return {TEN_TO_MINUS<STEP * static_cast<int>(D + 1)>...};
 }
 
@@ -148,10 +146,9 @@ constexpr PowerOfTenTable NEGATIVE{negatives<1>(std::make_index_sequence<7>()),
                                    negatives<8>(std::make_index_sequence<7>()),
                                    negatives<64>(std::make_index_sequence<5>())};
 
-// Powers that a double holds exactly come out as themselves.
-static_assert(TEN_TO<1>.bits() == ExtendedReal(10.0).bits());
-static_assert(TEN_TO<16>.bits() == ExtendedReal(1e16).bits());
-static_assert(TEN_TO_MINUS<8>.bits() != ExtendedReal(1e-8).bits());  // a double is coarser
+// Powers that fit in 64 bits come out exactly.
+static_assert(TEN_TO<1> == SoftExtended{0xA000000000000000u, soft_format::EXPONENT_BIAS + 3});
+static_assert(TEN_TO<16> == SoftExtended{0x8E1BC9BF04000000u, soft_format::EXPONENT_BIAS + 53});
 
 }  // namespace
 

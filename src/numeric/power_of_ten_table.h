@@ -2,10 +2,12 @@
 // Powers of ten for the decimal conversion, each the nearest x87 extended
 // value (64-bit significand, ties to even): 10^1..10^7, 10^8..10^56 in steps
 // of 8, 10^64..10^320 in steps of 64, and the nearest values of their
-// reciprocals. A decimal exponent below 512 is applied as its octal digits.
+// reciprocals, kept as bit patterns for every arithmetic (from_soft_extended
+// in arithmetic_choice.h). A decimal exponent below 512 is applied as its
+// octal digits.
 #include <array>
 
-#include "numeric/real.h"
+#include "numeric/soft_extended.h"
 
 namespace vortanex {
 
@@ -13,9 +15,9 @@ struct PowerOfTenTable {
   // [digit - 1] for octal digit d of each place: units (10^d, d = 1..7),
   // eights (10^8d, d = 1..7) and sixty-fours (10^64d, d = 1..5; exponents
   // are clamped to -346..314, so 10^384 is never needed).
-  std::array<ExtendedReal, 7> units;
-  std::array<ExtendedReal, 7> eights;
-  std::array<ExtendedReal, 5> sixty_fours;
+  std::array<SoftExtended, 7> units;
+  std::array<SoftExtended, 7> eights;
+  std::array<SoftExtended, 5> sixty_fours;
 };
 
 // Powers 10^k (positive) and 10^-k (reciprocal).

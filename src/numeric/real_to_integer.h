@@ -15,32 +15,25 @@ namespace vortanex {
 
 namespace detail {
 
-// The nearest integer, ties to even (the unit's rounding mode), as a 64-bit
-// integer. fistp rounds and converts in one instruction; a value beyond the
-// 64-bit range, or a NaN, gives the "integer indefinite" -2^63, which every
-// range test refuses. (A plain cast would switch the unit to truncation and
-// back, which stalls it, and would still need the rounding first.)
-inline std::int64_t nearest_integer(long double value) {
-#if defined(__x86_64__) || defined(__i386__)
-  std::int64_t rounded;
-  asm("fistpll %0" : "=m"(rounded) : "t"(value) : "st");
-  return rounded;
-#else
-  const long double rounded = std::nearbyint(value);
-  if (!(std::fabs(rounded) < 0x1p63L)) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(rounded);
+#if VORTANEX_HAS_X87
+// The nearest integer of an extended value, ties to even; -2^63 beyond the
+// 64-bit range (x87_unit.h), which every range test refuses.
+inline std::int64_t nearest_integer(long double value) { return x87::nearest_integer(value); }
 #endif
-}
 
-// A Real widens exactly, so it rounds to the same integer; the SSE unit
-// converts it straight from the register it is in (cvtss2si rounds to
-// nearest even under the rounding mode that reset_floating_point sets, and
-// gives -2^63 beyond the 64-bit range or for a NaN).
+// The nearest integer of a Real, ties to even, as a 64-bit integer, -2^63
+// beyond the 64-bit range or for a NaN. A Real widens exactly, so it rounds
+// to the same integer on every arithmetic. On x86-64 the SSE unit converts
+// it straight from the register it is in (cvtss2si, under the rounding mode
+// that reset_floating_point sets); elsewhere the C library rounds it in
+// single precision, which is exact for the integer part.
 inline std::int64_t nearest_integer(Real value) {
 #if defined(__x86_64__)
   return _mm_cvtss_si64(_mm_set_ss(value));
 #else
-  return nearest_integer(static_cast<long double>(value));
+  const Real rounded = std::nearbyint(value);
+  if (!(std::fabs(rounded) < 0x1p63f)) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(rounded);
 #endif
 }
 
@@ -58,12 +51,14 @@ Integer round_to_integer(Value value) {
 
 }  // namespace detail
 
+#if VORTANEX_HAS_X87
 inline std::int16_t real_to_integer(ExtendedReal x) {
   return detail::round_to_integer<std::int16_t>(x.bits());
 }
 inline std::int32_t real_to_integer32(ExtendedReal x) {
   return detail::round_to_integer<std::int32_t>(x.bits());
 }
+#endif
 
 // The same for a Real as it is (a loop counter, a colour): chosen only for
 // an argument that already is a Real, never for one that would have to be

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "numeric/real.h"
+#include "numeric/x87_unit.h"
 
 namespace vortanex {
 
@@ -24,7 +25,6 @@ inline constexpr std::uint32_t SINGLE_EXPONENT_FIELD = 0x7F800000u;
 
 inline Real round_to_real(ExtendedReal x) {
   const long double value = x.bits();
-#if defined(__x86_64__) || defined(__i386__)
   // Under round-to-nearest (the unit's mode), a value of magnitude below
   // OVERFLOW_THRESHOLD rounds to a finite Real and one at or beyond it to an
   // infinity; a NaN, which no operation of the model produces, stays a NaN.
@@ -32,18 +32,10 @@ inline Real round_to_real(ExtendedReal x) {
   // the fault. The probe is a copy (fsts leaves the value on the stack), so
   // the store proper below does not wait for the test, and nothing reaches
   // the destination when it fails.
-  std::uint32_t probe;
-  asm("fsts %0" : "=m"(probe) : "t"(value));
+  const std::uint32_t probe = x87::single_precision_probe(value);
   if ((probe & detail::SINGLE_EXPONENT_FIELD) == detail::SINGLE_EXPONENT_FIELD) [[unlikely]] {
     raise_runtime_error(error::OVERFLOW);
   }
-#else
-  // Written so that a NaN would fault as an invalid operation rather than
-  // be stored.
-  if (!(std::fabs(value) < detail::OVERFLOW_THRESHOLD)) [[unlikely]] {
-    raise_runtime_error(error::OVERFLOW);
-  }
-#endif
   // One conversion rounds once, to nearest even, subnormals included (the
   // x87 store to single precision).
   return static_cast<Real>(value);

@@ -3,6 +3,7 @@
 
 #include "numeric/number_scan.h"
 #include "numeric/power_of_ten_table.h"
+#include "numeric/arithmetic_choice.h"
 #include "numeric/real.h"
 
 namespace vortanex {
@@ -16,8 +17,10 @@ constexpr int MAX_DECIMAL_EXPONENT = 314;
 
 // Half-way between the largest double and 2^1024: from here on, rounding to
 // double would give infinity.
-constexpr ExtendedReal DOUBLE_OVERFLOW_THRESHOLD =
-    ExtendedReal(0x1.fffffffffffffp1023) + ExtendedReal(0x1p970);
+template <typename Number>
+Number double_overflow_threshold() {
+  return Number(0x1.fffffffffffffp1023) + Number(0x1p970);
+}
 
 // The characters still to be read, at most 255 of them.
 class Reader {
@@ -156,15 +159,17 @@ void read_exponent(Reader& in, DecimalNumber& number) {
 
 // M x 10^E in extended precision, the octal digits of |E| applied lowest
 // first, each product rounded to 64 bits.
-ExtendedReal scale_by_power_of_ten(std::uint64_t significand, int decimal_exponent) {
-  ExtendedReal value = ExtendedReal(static_cast<double>(significand >> 32)) * ExtendedReal(0x1p32) +
-                       ExtendedReal(static_cast<double>(significand & 0xFFFFFFFFU));
+template <typename Number>
+Number scale_by_power_of_ten(std::uint64_t significand, int decimal_exponent) {
+  Number value = Number(static_cast<double>(significand >> 32)) * Number(0x1p32) +
+                 Number(static_cast<double>(significand & 0xFFFFFFFFU));
   const PowerOfTenTable& table = decimal_exponent < 0 ? negative_powers_of_ten() : positive_powers_of_ten();
   const int magnitude = decimal_exponent < 0 ? -decimal_exponent : decimal_exponent;
   const auto digit = [magnitude](int place) { return static_cast<std::size_t>((magnitude >> (3 * place)) & 7); };
-  if (digit(0) != 0) value = value * table.units[digit(0) - 1];
-  if (digit(1) != 0) value = value * table.eights[digit(1) - 1];
-  if (digit(2) != 0) value = value * table.sixty_fours[digit(2) - 1];
+  const auto power = [](SoftExtended bits) { return from_soft_extended<Number>(bits); };
+  if (digit(0) != 0) value = value * power(table.units[digit(0) - 1]);
+  if (digit(1) != 0) value = value * power(table.eights[digit(1) - 1]);
+  if (digit(2) != 0) value = value * power(table.sixty_fours[digit(2) - 1]);
   return value;
 }
 
@@ -181,6 +186,7 @@ std::optional<char> take_type_mark(Reader& in) {
   return std::nullopt;
 }
 
+template <typename Number>
 double scan_decimal(Reader& in) {
   DecimalNumber number;
   in.skip_ignored();
@@ -200,8 +206,8 @@ double scan_decimal(Reader& in) {
     int decimal_exponent = number.exponent + point_place - SIGNIFICANT_DIGITS;
     if (decimal_exponent < MIN_DECIMAL_EXPONENT) decimal_exponent = MIN_DECIMAL_EXPONENT;
     if (decimal_exponent > MAX_DECIMAL_EXPONENT) decimal_exponent = MAX_DECIMAL_EXPONENT;
-    const ExtendedReal product = scale_by_power_of_ten(padded_significand(number), decimal_exponent);
-    overflowed = compare_reals(product, DOUBLE_OVERFLOW_THRESHOLD) != Ordering::less;
+    const Number product = scale_by_power_of_ten<Number>(padded_significand(number), decimal_exponent);
+    overflowed = compare_reals(product, double_overflow_threshold<Number>()) != Ordering::less;
     if (!overflowed) value = round_to_double(product);
   }
   if (number.negative && number.any_digit) value = -value;
@@ -245,7 +251,7 @@ double scan_radix(Reader& in, std::uint32_t radix) {
 
 }  // namespace
 
-ScanResult scan_number(std::string_view text, std::size_t start) {
+ScanResult scan_number(std::string_view text, std::size_t start, Arithmetic arithmetic) {
   Reader in(text, start);
   in.skip_leading_blanks();
   double value = 0.0;
@@ -257,7 +263,7 @@ ScanResult scan_number(std::string_view text, std::size_t start) {
       value = scan_radix(in, 8);
     }
   } else {
-    value = scan_decimal(in);
+    value = on_arithmetic(arithmetic, [&]<typename Number>() { return scan_decimal<Number>(in); });
   }
   return ScanResult{value, (start < text.size() ? start : text.size()) + in.consumed()};
 }

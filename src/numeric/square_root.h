@@ -1,9 +1,8 @@
 #pragma once
 // Square root. Part of real.h (include that); inline for the reason given
 // in round_to_real.h.
-#include <cmath>
-
 #include "numeric/real.h"
+#include "numeric/x87_unit.h"
 
 namespace vortanex {
 
@@ -14,16 +13,7 @@ inline ExtendedReal square_root(ExtendedReal x) {
   if (value < 0.0L) [[unlikely]] {
     raise_runtime_error(error::ILLEGAL_FUNCTION_CALL);
   }
-  // fsqrt is correctly rounded under the unit's precision and keeps the
-  // sign of zero. Written directly: the library's sqrt would test the sign
-  // once more, for errno.
-#if defined(__x86_64__) || defined(__i386__)
-  long double root = value;
-  asm("fsqrt" : "+t"(root));
-  return ExtendedReal::from_bits(root);
-#else
-  return ExtendedReal::from_bits(std::sqrt(value));
-#endif
+  return ExtendedReal::from_bits(x87::square_root(value));
 }
 
 }  // namespace vortanex

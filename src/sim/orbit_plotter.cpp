@@ -1,7 +1,9 @@
 #include "sim/orbit_plotter.h"
 
 #include "console/graphics.h"
+#include "numeric/arithmetic_choice.h"
 #include "runtime/line_check.h"
+#include "runtime/runtime.h"
 #include "sim/program_lines.h"
 #include "runtime/subroutines.h"
 
@@ -18,6 +20,7 @@ bool below(Real value, Real bound) { return compare_reals(value, bound) == Order
 
 }  // namespace
 
+template <typename Number>
 void plot_frame(Runtime& runtime, ProgramState& program) {
   ProgramState& p = program;
   PlotterWork& w = p.plotter;
@@ -39,13 +42,13 @@ void plot_frame(Runtime& runtime, ProgramState& program) {
       begin_line(runtime, Statement::take_reference_y);
       w.reference_y = element_address(a.y, std::int16_t{1});
       begin_line(runtime, Statement::set_field_left);
-      w.field_left = round_to_real(ExtendedReal(w.reference_x) - HALF_WIDTH);
+      w.field_left = round_to_real(Number(w.reference_x) - HALF_WIDTH);
       begin_line(runtime, Statement::set_field_right);
-      w.field_right = round_to_real(ExtendedReal(w.reference_x) + HALF_WIDTH);
+      w.field_right = round_to_real(Number(w.reference_x) + HALF_WIDTH);
       begin_line(runtime, Statement::set_field_bottom);
-      w.field_bottom = round_to_real(ExtendedReal(w.reference_y) - HALF_HEIGHT);
+      w.field_bottom = round_to_real(Number(w.reference_y) - HALF_HEIGHT);
       begin_line(runtime, Statement::set_field_top);
-      w.field_top = round_to_real(ExtendedReal(w.reference_y) + HALF_HEIGHT);
+      w.field_top = round_to_real(Number(w.reference_y) + HALF_HEIGHT);
     }
     begin_line(runtime, Statement::test_plot_bound);
     // The bound is on the star's own coordinates, and inclusive.
@@ -53,19 +56,27 @@ void plot_frame(Runtime& runtime, ProgramState& program) {
                               below(w.plot_x, -PLOT_BOUND) || below(w.plot_y, -PLOT_BOUND);
     if (!out_of_bound) {
       begin_line(runtime, Statement::set_dot_colour);
-      w.dot_colour = round_to_real(ExtendedReal(w.i));
+      w.dot_colour = round_to_real(Number(w.i));
       begin_line(runtime, Statement::plot_viewport);
-      set_viewport(runtime, 0, 0, 639, 479);
+      set_viewport<Number>(runtime, 0, 0, 639, 479);
       begin_line(runtime, Statement::plot_window);
-      set_world_window(runtime, w.field_left, w.field_bottom, w.field_right, w.field_top);
+      set_world_window<Number>(runtime, w.field_left, w.field_bottom, w.field_right, w.field_top);
       begin_line(runtime, Statement::plot_dot);
-      plot_point(runtime, w.plot_x, w.plot_y, real_to_integer(w.dot_colour));
+      plot_point<Number>(runtime, w.plot_x, w.plot_y, real_to_integer(w.dot_colour));
     }
     begin_line(runtime, Statement::plot_loop_next);
-    w.i = round_to_real(ExtendedReal(w.i) + Real{1});
+    w.i = round_to_real(Number(w.i) + Real{1});
   }
   begin_line(runtime, Statement::plot_return);
   return_from_subroutine(runtime);
+}
+
+#define VORTANEX_INSTANTIATE(Number) template void plot_frame<Number>(Runtime&, ProgramState&);
+VORTANEX_FOR_EACH_NUMBER(VORTANEX_INSTANTIATE)
+#undef VORTANEX_INSTANTIATE
+
+void plot_frame(Runtime& runtime, ProgramState& program) {
+  on_arithmetic(runtime.numeric.arithmetic, [&]<typename Number>() { plot_frame<Number>(runtime, program); });
 }
 
 }  // namespace vortanex

@@ -6,7 +6,10 @@ namespace vortanex {
 struct Runtime;
 
 // One dot per star within 1000 AU, in its own colour, in the 16 x 12 AU
-// field centred on star 1.
+// field centred on star 1. Instances for the number type of every
+// arithmetic (arithmetic_choice.h); the form without one uses the run's.
+template <typename Number>
+void plot_frame(Runtime& runtime, ProgramState& program);
 void plot_frame(Runtime& runtime, ProgramState& program);
 
 }  // namespace vortanex

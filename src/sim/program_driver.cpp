@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "console/line_input/line_input.h"
+#include "numeric/arithmetic_choice.h"
 #include "numeric/number_scan.h"
 #include "console/screen_modes.h"
 #include "console/teletype.h"
@@ -23,8 +24,9 @@ std::vector<FieldValue> ask(Runtime& runtime, const char* prompt, std::vector<Fi
 }
 
 // A reply's real field, stored by the store rule (exact: it is a Real already).
+template <typename Number>
 Real real_field(const std::vector<FieldValue>& reply, std::size_t index) {
-  return round_to_real(ExtendedReal(std::get<Real>(reply[index])));
+  return round_to_real(Number(std::get<Real>(reply[index])));
 }
 
 void set_up_text_screen(Runtime& runtime) {
@@ -41,20 +43,22 @@ void set_up_text_screen(Runtime& runtime) {
   set_color(runtime, 15, std::nullopt);
 }
 
+template <typename Number>
 void ask_run_parameters(Runtime& runtime, ProgramState& program) {
   RunParameters& run = program.run;
   begin_line(runtime, Statement::input_dt);
-  run.dt = real_field(ask(runtime, "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ", {FieldKind::real}), 0);
+  run.dt = real_field<Number>(ask(runtime, "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ", {FieldKind::real}), 0);
   begin_line(runtime, Statement::zero_time);
   run.t = Real{0};
   begin_line(runtime, Statement::input_run_length);
-  run.run_length = real_field(ask(runtime, "LENGTH OF RUN IN EARTH YEARS ", {FieldKind::real}), 0);
+  run.run_length = real_field<Number>(ask(runtime, "LENGTH OF RUN IN EARTH YEARS ", {FieldKind::real}), 0);
   begin_line(runtime, Statement::clear_after_parameters);
   clear_screen(runtime);
 }
 
 // Stars 1, 2, ... until MAX_STARS are entered or the position reply is QUIT; leaves
 // the counter at the first star not entered.
+template <typename Number>
 void enter_stars(Runtime& runtime, ProgramState& program) {
   ProgramState& p = program;
   const StarArrays& a = p.arrays;
@@ -74,46 +78,50 @@ void enter_stars(Runtime& runtime, ProgramState& program) {
     if (compare_text(p.coordinate_x, "QUIT") == Ordering::equal) return;
     begin_line(runtime, Statement::convert_coordinates);
     // The position texts are converted leniently, so that QUIT can be told apart.
-    element_address(a.x, real_to_integer(p.i)) = round_to_real(ExtendedReal(parse_number(p.coordinate_x)));
-    element_address(a.y, real_to_integer(p.i)) = round_to_real(ExtendedReal(parse_number(p.coordinate_y)));
+    element_address(a.x, real_to_integer(p.i)) = 
+        round_to_real(Number(parse_number(p.coordinate_x, runtime.numeric.arithmetic)));
+    element_address(a.y, real_to_integer(p.i)) = 
+        round_to_real(Number(parse_number(p.coordinate_y, runtime.numeric.arithmetic)));
     begin_line(runtime, Statement::input_velocity);
     {
       const auto reply = ask(runtime, "VELOCITY IN A.U. PER YEAR - ENTER STAR VELOCITY X,Y",
                              {FieldKind::real, FieldKind::real});
-      element_address(a.vx, real_to_integer(p.i)) = real_field(reply, 0);
-      element_address(a.vy, real_to_integer(p.i)) = real_field(reply, 1);
+      element_address(a.vx, real_to_integer(p.i)) = real_field<Number>(reply, 0);
+      element_address(a.vy, real_to_integer(p.i)) = real_field<Number>(reply, 1);
     }
     begin_line(runtime, Statement::input_mass);
     element_address(a.m, real_to_integer(p.i)) =
-        real_field(ask(runtime, "MASS OF STAR - SOLAR MASS = ONE", {FieldKind::real}), 0);
+        real_field<Number>(ask(runtime, "MASS OF STAR - SOLAR MASS = ONE", {FieldKind::real}), 0);
     begin_line(runtime, Statement::entry_loop_next);
-    p.i = round_to_real(ExtendedReal(p.i) + Real{1});
+    p.i = round_to_real(Number(p.i) + Real{1});
   }
 }
 
+template <typename Number>
 void hand_over_to_graphics(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
   ProgramState& p = program;
   begin_line(runtime, Statement::star_count);
-  p.run.n = round_to_real(ExtendedReal(p.i) - Real{1});
+  p.run.n = round_to_real(Number(p.i) - Real{1});
   if (hooks.after_dialogue) hooks.after_dialogue();
   clear_screen(runtime);
   set_screen_mode(runtime, 12);
   begin_line(runtime, Statement::first_frame_call);
   call_subroutine(runtime, position_of(Statement::velocity_loop_head));
-  plot_frame(runtime, program);
+  plot_frame<Number>(runtime, program);
 }
 
 // Step, frame, time advance, until the time passes the run length: at
 // least one step, since the test comes after it.
+template <typename Number>
 void run_loop(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
   RunParameters& run = program.run;
   for (std::uint64_t pass = 1;; ++pass) {
-    advance_step(runtime, program);
+    advance_step<Number>(runtime, program);
     begin_line(runtime, Statement::frame_call);
     call_subroutine(runtime, position_of(Statement::advance_time));
-    plot_frame(runtime, program);
+    plot_frame<Number>(runtime, program);
     begin_line(runtime, Statement::advance_time);
-    run.t = round_to_real(ExtendedReal(run.t) + run.dt);
+    run.t = round_to_real(Number(run.t) + run.dt);
     if (hooks.after_pass) hooks.after_pass(pass);
     begin_line(runtime, Statement::stop_test);
     if (passed_limit(run.t, run.run_length)) return;
@@ -129,15 +137,24 @@ void finish_run(Runtime& runtime) {
   begin_line(runtime, Statement::program_end);
 }
 
+// The main line on one arithmetic.
+template <typename Number>
+void run_program_on(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
+  set_up_text_screen(runtime);
+  ask_run_parameters<Number>(runtime, program);
+  enter_stars<Number>(runtime, program);
+  hand_over_to_graphics<Number>(runtime, program, hooks);
+  run_loop<Number>(runtime, program, hooks);
+  finish_run(runtime);
+}
+
 }  // namespace
 
+// The arithmetic was chosen at start-up: from here on, every computation of
+// the run is the instance written for it.
 void run_program(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
-  set_up_text_screen(runtime);
-  ask_run_parameters(runtime, program);
-  enter_stars(runtime, program);
-  hand_over_to_graphics(runtime, program, hooks);
-  run_loop(runtime, program, hooks);
-  finish_run(runtime);
+  on_arithmetic(runtime.numeric.arithmetic,
+                [&]<typename Number>() { run_program_on<Number>(runtime, program, hooks); });
 }
 
 ProgramRecord program_record(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {

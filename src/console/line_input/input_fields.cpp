@@ -35,7 +35,7 @@ std::vector<FieldValue> input_fields(Runtime& runtime, const InputRequest& reque
 
     std::optional<std::vector<FieldValue>> values;
     const std::optional<RuntimeError> fault =
-        under_local_handler([&] { values = convert_reply(reply, request.fields); });
+        under_local_handler([&] { values = convert_reply(reply, request.fields, runtime.numeric.arithmetic); });
     if (!fault && values) return std::move(*values);
 
     // Refused: the fault's message if there was one, then "Redo from start"

@@ -3,6 +3,7 @@
 #include <tuple>
 #include <utility>
 
+#include "numeric/arithmetic_choice.h"
 #include "numeric/number_scan.h"
 
 namespace vortanex {
@@ -45,15 +46,16 @@ TextFieldScan scan_text_field(std::string_view reply, std::size_t start) {
   return field;
 }
 
-RealFieldScan scan_real_field(std::string_view reply, std::size_t start) {
-  const ScanResult number = scan_number(reply, start);
+RealFieldScan scan_real_field(std::string_view reply, std::size_t start, Arithmetic arithmetic) {
+  const ScanResult number = scan_number(reply, start, arithmetic);
   RealFieldScan field;
-  field.value = round_to_real(ExtendedReal(number.value));
+  field.value = on_arithmetic(arithmetic, [&]<typename Number>() { return round_to_real(Number(number.value)); });
   std::tie(field.separator, field.next) = read_separator(reply, number.end);
   return field;
 }
 
-std::optional<std::vector<FieldValue>> convert_reply(std::string_view reply, std::span<const FieldKind> kinds) {
+std::optional<std::vector<FieldValue>> convert_reply(std::string_view reply, std::span<const FieldKind> kinds,
+                                                     Arithmetic arithmetic) {
   std::vector<FieldValue> values;
   values.reserve(kinds.size());
   std::size_t position = 0;
@@ -65,7 +67,7 @@ std::optional<std::vector<FieldValue>> convert_reply(std::string_view reply, std
       separator = field.separator;
       position = field.next;
     } else {
-      const RealFieldScan field = scan_real_field(reply, position);
+      const RealFieldScan field = scan_real_field(reply, position, arithmetic);
       values.emplace_back(field.value);
       separator = field.separator;
       position = field.next;
