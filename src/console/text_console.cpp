@@ -20,8 +20,10 @@ namespace vortanex {
 
 namespace {
 
-void draw_glyph(ScreenMemory& screen, int row, int column, std::uint8_t character,
-                TextAttribute attribute) {
+// Kept out of line: the text-mode path of put_text_cell stays a few
+// instructions, without the frame the drawing needs.
+[[gnu::noinline]] void draw_glyph(ScreenMemory& screen, int row, int column, std::uint8_t character,
+                                  TextAttribute attribute) {
   const Glyph& glyph = glyph_table()[character];
   const std::uint8_t ink = attribute.foreground();
   const std::uint8_t paper = attribute.background();
