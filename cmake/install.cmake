@@ -13,9 +13,18 @@ install(TARGETS vortanex_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(VORTANEX_MANUAL_TEMPLATE ${PROJECT_BINARY_DIR}/data/vortanex.1.in)
 set(VORTANEX_MANUAL_PAGE ${PROJECT_BINARY_DIR}/data/vortanex.1)
 configure_file(data/vortanex.1.in ${VORTANEX_MANUAL_TEMPLATE} @ONLY)
+# In a cross build both the maker and the program it asks run under the
+# emulator.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " VORTANEX_RUN_UNDER)
+  set(VORTANEX_MANUAL_MAKER ${CMAKE_COMMAND} -E env "VORTANEX_RUN_UNDER=${VORTANEX_RUN_UNDER}"
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:manual_page_maker>)
+else()
+  set(VORTANEX_MANUAL_MAKER manual_page_maker)
+endif()
 add_custom_command(
   OUTPUT ${VORTANEX_MANUAL_PAGE} ${VORTANEX_MANUAL_PAGE}.gz
-  COMMAND manual_page_maker $<TARGET_FILE:vortanex_program> ${VORTANEX_MANUAL_TEMPLATE} ${VORTANEX_MANUAL_PAGE}
+  COMMAND ${VORTANEX_MANUAL_MAKER} $<TARGET_FILE:vortanex_program> ${VORTANEX_MANUAL_TEMPLATE} ${VORTANEX_MANUAL_PAGE}
   COMMAND gzip -9nkf ${VORTANEX_MANUAL_PAGE}
   DEPENDS manual_page_maker vortanex_program ${VORTANEX_MANUAL_TEMPLATE}
   COMMENT "Writing the manual page from --help"

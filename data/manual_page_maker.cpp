@@ -2,6 +2,7 @@
 // program, poured into the page's template.
 //   manual_page_maker PROGRAM TEMPLATE OUTPUT
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -11,8 +12,12 @@
 
 namespace {
 
+// VORTANEX_RUN_UNDER, when set, is the emulator that runs a program built
+// for another machine (see tools/cross-build.sh).
 std::string help_of(const std::string& program) {
-  const std::string command = "'" + program + "' --help";
+  const char* run_under = std::getenv("VORTANEX_RUN_UNDER");
+  const std::string prefix = run_under != nullptr && *run_under != '\0' ? std::string(run_under) + " " : "";
+  const std::string command = prefix + "'" + program + "' --help";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("cannot start " + program);
   std::string help;

@@ -33,6 +33,24 @@ T opaque(T value) {
   return kept;
 }
 
+// Conversions of Reals as they are: the same on every arithmetic, and on
+// every machine (SSE on x86-64, the C library's rounding elsewhere).
+TEST(IntegerConversion, RealsRoundToEvenAndTestTheRoundedValue) {
+  EXPECT_EQ(real_to_integer(opaque(14.5f)), 14);
+  EXPECT_EQ(real_to_integer(opaque(15.5f)), 16);
+  EXPECT_EQ(real_to_integer(opaque(-2.5f)), -2);
+  EXPECT_EQ(real_to_integer(opaque(32767.4f)), 32767);
+  EXPECT_EQ(real_to_integer32(opaque(-2147483648.0f)), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(fault_of([] { real_to_integer32(opaque(2147483648.0f)); }), error::OVERFLOW);
+  EXPECT_EQ(fault_of([] { real_to_integer32(opaque(3e9f)); }), error::OVERFLOW);
+  EXPECT_EQ(fault_of([] { real_to_integer(opaque(1e20f)); }), error::OVERFLOW);
+  EXPECT_EQ(fault_of([] { real_to_integer(opaque(-1e30f)); }), error::OVERFLOW);
+  EXPECT_EQ(fault_of([] { real_to_integer(opaque(32767.5f)); }), error::OVERFLOW);
+}
+
+// The x87 unit's own model, through ExtendedReal. Without the unit the
+// software arithmetic's tests (soft_extended_*) cover the same ground.
+#if VORTANEX_HAS_X87
 TEST(ExtendedPrecision, OnePlusTinyMinusOneKeepsTheTinyValue) {
   const Real y = opaque(1e-9f);
   const Real one = opaque(Real{1});
@@ -237,12 +255,7 @@ TEST(IntegerConversion, ThirtyTwoBitsRoundToEvenAndTestTheRoundedValue) {
 
 // A Real converts and compares as it is; anything wider must not be
 // narrowed to a Real on the way.
-TEST(IntegerConversion, RealsAndWiderValuesTakeTheirOwnPath) {
-  EXPECT_EQ(real_to_integer(opaque(14.5f)), 14);
-  EXPECT_EQ(real_to_integer32(opaque(-2147483648.0f)), std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ(fault_of([] { real_to_integer32(opaque(2147483648.0f)); }), error::OVERFLOW);
-  EXPECT_EQ(fault_of([] { real_to_integer32(opaque(3e9f)); }), error::OVERFLOW);
-  EXPECT_EQ(fault_of([] { real_to_integer(opaque(1e20f)); }), error::OVERFLOW);
+TEST(IntegerConversion, WiderValuesTakeTheirOwnPath) {
   // As a Real, 2147483647.4 would be 2^31 and fault.
   EXPECT_EQ(real_to_integer32(opaque(2147483647.4)), 2147483647);
   // As Reals, these would be equal.
@@ -288,6 +301,8 @@ TEST(SquareRoot, IsCorrectlyRoundedAndFaultsOnNegativeValues) {
         << negative;
   }
 }
+
+#endif  // VORTANEX_HAS_X87
 
 struct CompareCase {
   Real left, right;

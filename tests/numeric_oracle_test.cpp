@@ -1,7 +1,10 @@
 // The numeric model against an independent MPFR model of the same
 // arithmetic, on seeded random operands: every intermediate bit for bit,
 // every store, every fault.
-#ifdef VORTANEX_HAVE_MPFR
+#include "numeric/host_machine.h"
+// The x87 unit's own model against MPFR; the software arithmetic has its
+// own (soft_extended_oracle_test.cpp).
+#if defined(VORTANEX_HAVE_MPFR) && VORTANEX_HAS_X87
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -61,7 +61,18 @@ done
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTANEX_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+jobs="${VORTANEX_JOBS:-$(nproc)}"
+cmake --build "$build" -j"$jobs"
+# Under qemu-user a test process that forks hangs in the emulator's child
+# before the child runs (qemu 7.2), so the tests that start a child (the
+# built program, a shell, a terminal, a FIFO's reader, a display, the
+# package) are left out here, and so is the bell's timing test; they run
+# natively on x86-64. The in-process suite (the golden runs and the
+# integrator golden test on the x87-exact software among it) runs whole.
+# VORTANEX_RUN_UNDER tells the test support how to start the built program
+# should a child test be run by hand.
+child_tests='(^|/)(CliBinary|Refused|E2eBinary|E2eExitCode|OutputFaults|ClosedDescriptor|FullDevice|ChildEnds|ChildProcess|RunShell|BuiltManualPage|HelpOptions|ShellCompletion|PrinterTest|ReplacementFileTest|PresenterOnPty|Bell|SixelInXterm|WindowEndToEnd|DesktopEntry|GraphicalDisplay|Package|Install|Tmux[A-Za-z]*|Termination[A-Za-z]*|Signals)[./]'
 if [ "$mode" = test ]; then
-  VORTANEX_RUN_UNDER="${emulator[*]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 900
+  VORTANEX_RUN_UNDER="${emulator[*]}" ctest --test-dir "$build" --output-on-failure -j"$jobs" \
+    --timeout "${VORTANEX_TEST_TIMEOUT:-900}" -E "$child_tests"
 fi

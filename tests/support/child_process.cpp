@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,8 +111,15 @@ bool prepare_child(const Launch& launch) {
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   ::sigemptyset(&default_action.sa_mask);
-  // SIGKILL, SIGSTOP and the C library's own signals refuse; that is fine.
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) ::sigaction(signal_number, &default_action, nullptr);
+  // The exec gives every caught signal its default action; an ignored one
+  // stays ignored, so only those are reset. (Touching the others would
+  // also disturb an emulator's own handlers between fork and exec.)
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+      ::sigaction(signal_number, &default_action, nullptr);
+    }
+  }
   if (launch.directory != nullptr && ::chdir(launch.directory) != 0) return false;
   ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   for (std::size_t k = 0; k < launch.kept_count; ++k) {
@@ -129,6 +137,23 @@ bool prepare_child(const Launch& launch) {
   ::_exit(127);
 }
 
+std::vector<std::string> run_under_words() {
+  std::vector<std::string> words;
+  const char* run_under = std::getenv("VORTANEX_RUN_UNDER");
+  if (run_under == nullptr) return words;
+  std::string word;
+  for (const char* c = run_under;; ++c) {
+    if (*c == ' ' || *c == '\0') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+      if (*c == '\0') break;
+    } else {
+      word += *c;
+    }
+  }
+  return words;
+}
+
 bool is_executable_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -139,9 +164,13 @@ bool is_executable_file(const std::string& path) {
 ChildProcess::ChildProcess(const ChildOptions& options) {
   if (options.argv.empty()) throw std::invalid_argument("ChildProcess: no program named");
   const std::string& name = options.argv[0];
-  const std::optional<std::string> path = find_program(name);
-  if (!path) fail(ENOENT, "cannot start " + name);
   std::vector<std::string> argv_strings = options.argv;
+  // The program under test, built for another machine, runs under the
+  // emulator that VORTANEX_RUN_UNDER names (tools/cross-build.sh sets it).
+  const std::vector<std::string> emulator = run_under_words();
+  if (!emulator.empty() && name == VORTANEX_BINARY) argv_strings.insert(argv_strings.begin(), emulator.begin(), emulator.end());
+  const std::optional<std::string> path = find_program(argv_strings[0]);
+  if (!path) fail(ENOENT, "cannot start " + argv_strings[0]);
   std::vector<std::string> env_strings = child_environment(options);
   const std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
 
@@ -193,7 +222,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     fail(error, "cannot start " + name);
   }
   // The child cannot be reaped by anyone else meanwhile: the pid is its own.
-  pidfd_ = ::pidfd_open(pid_, 0);
+  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
   if (pidfd_ < 0) {
     error = errno;
     ::kill(pid_, SIGKILL);
