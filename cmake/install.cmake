@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place, and so what the Debian package holds:
-# the program, its manual page, the desktop entry and icon that open the
+# the program, the window module, its manual page, the desktop entry and icon that open the
 # window display, bash completion, and the documentation with the examples.
 # The glyph set is compiled into the program: nothing else is read at run
 # time.
@@ -8,6 +8,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS vortanex_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, where the program looks for it from ${bindir}; read,
+# not run, like any shared library.
+if(TARGET vortanex_window_module)
+  install(TARGETS vortanex_window_module LIBRARY DESTINATION ${VORTANEX_INSTALL_MODULEDIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 
 # The manual page: the template filled with the built program's --help.
 set(VORTANEX_MANUAL_TEMPLATE ${PROJECT_BINARY_DIR}/data/vortanex.1.in)

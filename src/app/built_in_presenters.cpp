@@ -8,8 +8,9 @@
 #include "platform/terminal/terminal_presenter.h"
 #define VORTANEX_TERMINAL_PRESENTER 1
 #endif
-#if defined(VORTANEX_HAVE_WINDOW) && __has_include("platform/window/window_presenter.h")
+#if defined(VORTANEX_HAVE_WINDOW)
 #include "platform/window/window_presenter.h"
+#include "platform/window_module_loader.h"
 #define VORTANEX_WINDOW_PRESENTER 1
 #endif
 
@@ -20,11 +21,12 @@ PresenterMakers built_in_presenters(bool stdin_is_terminal, [[maybe_unused]] int
   PresenterMakers makers;
   makers.headless = [stdin_is_terminal] { return make_headless_presenter(stdin_is_terminal ? STDIN_FILENO : -1); };
 #ifdef VORTANEX_WINDOW_PRESENTER
-  makers.window.problem = [] { return graphical_display_problem(); };
+  // Through the window module, loaded only when a window is asked about.
+  makers.window.problem = [] { return window_module_display_problem(); };
   makers.window.make = [window_scale] {
     WindowOptions options;
     options.scale = window_scale;
-    return make_window_presenter(options);
+    return make_window_module_presenter(options);
   };
 #endif
 #ifdef VORTANEX_TERMINAL_PRESENTER

@@ -19,4 +19,12 @@ void record_end_request(int signal_number);
 // watched).
 int end_requested();
 
+// What the functions above keep: the request watched. A module with a copy
+// of this file of its own (the window module) is handed the program's
+// (share_end_request), so that one request is watched in the process.
+using EndRequestWatch = std::atomic<std::atomic<int>*>;
+EndRequestWatch& end_request_watch();
+// From now on this copy keeps its watch in `program_watch`.
+void share_end_request(EndRequestWatch& program_watch);
+
 }  // namespace vortanex

@@ -92,6 +92,30 @@ expect_same_run() {
   cmp "$scratch/expected/orbit.csv" "$1/orbit.csv" || fail "the installed program traced another run"
 }
 
+# The ELF files under a tree: the program and the window module.
+elf_files() {
+  find "$1" -type f -print0 | while IFS= read -r -d '' file; do
+    if [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ]; then echo "$file"; fi
+  done | LC_ALL=C sort
+}
+
+# The window module of an installed tree, if this build has one.
+window_module() {
+  find "$1/usr/lib" -path '*/vortanex/window.so' -type f 2>/dev/null
+}
+
+# With a display that is not there, the window display through the
+# module `program` finds: its SDL says why, so the module was loaded. (Runs
+# in without_the_build's shell, which has no fail.)
+expect_module_loads() {
+  local said
+  said=$(env -i PATH=/usr/bin:/bin DISPLAY=:9876 "$1" --display window 2>&1 </dev/null)
+  if [ "$said" != "vortanex: the window display cannot be used here: cannot open the X display :9876" ]; then
+    echo "FAIL: the installed program does not load its window module: $said" >&2
+    return 1
+  fi
+}
+
 no_missing_library() {
   local missing
   missing=$(ldd "$1" | grep 'not found' || true)
@@ -124,7 +148,10 @@ case $check in
     depends=$(dpkg-deb -f "$(the_package)" Depends)
     echo "Depends: $depends"
     depended_on=$(sed 's/([^)]*)//g; s/|/,/g' <<<"$depends" | tr ',' '\n' | tr -d ' ')
-    sonames=$(readelf -d "$stage/usr/bin/vortanex" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    # The program's and the window module's: the module is loaded only when
+    # the window is chosen, but its libraries must be there for it.
+    sonames=$(elf_files "$stage" | while read -r file; do readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; done |
+      LC_ALL=C sort -u)
     [ -n "$sonames" ] || fail "the program loads no library?"
     for soname in $sonames; do
       holders=$(dpkg -S "*/$soname" 2>/dev/null | awk -v end="/$soname" 'substr($0, length($0) - length(end) + 1) == end' |
@@ -142,10 +169,14 @@ case $check in
     # The installed tree copied away from the build, run from a folder
     # outside the source tree with the build folder out of reach.
     cp -a "$stage" "$scratch/root"
-    no_missing_library "$scratch/root/usr/bin/vortanex"
+    for file in $(elf_files "$scratch/root"); do no_missing_library "$file"; done
     place_example "$scratch/root/usr/share/doc/vortanex/examples/sun_earth.txt" "$scratch/run"
     without_the_build run_example "$scratch/root/usr/bin/vortanex" "$scratch/run"
     expect_same_run "$scratch/run"
+    # The copy's own module, found from where the program is.
+    if [ -n "$(window_module "$scratch/root")" ]; then
+      without_the_build expect_module_loads "$scratch/root/usr/bin/vortanex"
+    fi
     ;;
 
   desktop)
@@ -217,6 +248,11 @@ case $check in
     place_example /usr/share/doc/vortanex/examples/sun_earth.txt "$scratch/run"
     without_the_build run_example vortanex "$scratch/run"
     expect_same_run "$scratch/run"
+    module=$(window_module "")
+    if [ -n "$module" ]; then
+      no_missing_library "$module"
+      without_the_build expect_module_loads /usr/bin/vortanex
+    fi
     [ "$(man -w vortanex)" = /usr/share/man/man1/vortanex.1.gz ] || fail "man does not find the page"
 
     dpkg -r "$name" >>"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -r failed"; }

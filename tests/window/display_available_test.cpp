@@ -10,33 +10,12 @@
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/desktop_session.h"
+#include "support/scoped_environment.h"
 
 namespace vortanex {
 namespace {
 
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnvironment;
 
 TEST(GraphicalDisplay, NeedsADesktopThatAnswers) {
   ScopedEnvironment no_driver("SDL_VIDEODRIVER", std::nullopt);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/desktop_display.h"
 #include "platform/window/frame_painter.h"
 #include "platform/window/screen_png.h"
 
@@ -36,20 +37,15 @@ constexpr std::chrono::milliseconds HOLD_LOOK_INTERVAL{100};
 // Redraws per second when the display's rate is unknown.
 constexpr int DEFAULT_REFRESH_RATE = 60;
 
-bool environment_set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 void set_sdl_hints() {
   // The program handles terminating signals itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Only the desktop the environment names is tried: SDL would go on to
   // the other, and its libraries would complain on stderr about that one.
-  if (!environment_set("SDL_VIDEODRIVER")) {
-    if (!environment_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (!environment_set("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  if (!environment_variable_set("SDL_VIDEODRIVER")) {
+    if (!environment_variable_set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!environment_variable_set("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   }
 }
 
@@ -412,28 +408,16 @@ std::unique_ptr<Presenter> make_window_presenter(const WindowOptions& options) {
 bool graphical_display_available() { return graphical_display_problem().empty(); }
 
 std::string graphical_display_problem() {
-  const auto display_named = [] {
-    std::string names;
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-      if (!environment_set(name)) continue;
-      if (!names.empty()) names += " or ";
-      names += std::string(name == std::string_view("DISPLAY") ? "the X display " : "the Wayland display ") +
-               std::getenv(name);
-    }
-    return names;
-  };
-  if (!environment_set("DISPLAY") && !environment_set("WAYLAND_DISPLAY")) {
-    return "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  }
+  if (std::string missing = missing_desktop_problem(); !missing.empty()) return missing;
   set_sdl_hints();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "cannot open " + display_named();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "cannot open " + named_desktops();
   // Unless told otherwise, only a desktop counts: SDL would also take the
   // whole screen of a text console (kmsdrm) when $DISPLAY is stale.
   const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-  const bool desktop = environment_set("SDL_VIDEODRIVER") || driver == "x11" || driver == "wayland";
+  const bool desktop = environment_variable_set("SDL_VIDEODRIVER") || driver == "x11" || driver == "wayland";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-  return desktop ? std::string() : "cannot open " + display_named() + " (SDL found only " + driver + ")";
+  return desktop ? std::string() : "cannot open " + named_desktops() + " (SDL found only " + driver + ")";
 }
 
 }  // namespace vortanex
