@@ -1,7 +1,8 @@
 #pragma once
 // The presenters this build has. Compiled with the program itself (not the
-// core library), since only the program links the terminal's and the
-// window's libraries.
+// core library), since only the program links the terminal's libraries and
+// knows whether the window module was built (the program loads it only
+// when the window is asked about: platform/window_module_loader.h).
 #include <optional>
 #include <string_view>
 #include <vector>

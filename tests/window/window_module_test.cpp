@@ -56,10 +56,19 @@ TEST(WindowModule, IsFoundBesideTheProgramInItsBuildTreeElseWhereItIsInstalled) 
   EXPECT_EQ(find_window_module(bin, error), built);
 }
 
-TEST(WindowModule, OfThisBuildLoadsAndAsksTheDesktop) {
+TEST(WindowModule, OfThisBuildLoads) {
   const WindowModuleLoad load = load_window_module(VORTANEX_WINDOW_MODULE);
   ASSERT_NE(load.module, nullptr) << load.error;
-  // The answer comes from SDL inside the module.
+  const testing::ScopedEnvironment no_display("DISPLAY", std::nullopt);
+  const testing::ScopedEnvironment no_wayland("WAYLAND_DISPLAY", std::nullopt);
+  EXPECT_EQ(load.module->display_problem(), "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+}
+
+// The answer comes from SDL inside the module. (A suite of its own: SDL's
+// video start hangs under qemu-user, where this one is left out.)
+TEST(GraphicalDisplay, IsAskedThroughTheModule) {
+  const WindowModuleLoad load = load_window_module(VORTANEX_WINDOW_MODULE);
+  ASSERT_NE(load.module, nullptr) << load.error;
   const testing::ScopedEnvironment display("DISPLAY", ":9876");
   const testing::ScopedEnvironment no_wayland("WAYLAND_DISPLAY", std::nullopt);
   const testing::ScopedEnvironment no_driver("SDL_VIDEODRIVER", std::nullopt);

@@ -1,7 +1,6 @@
 #include "platform/window/sdl_window_presenter.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 #include <string>
