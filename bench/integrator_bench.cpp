@@ -11,6 +11,7 @@
 #include "platform/headless_presenter.h"
 #include "app/process.h"
 #include "sim/gravity_integrator.h"
+#include "sim/guarded_step.h"
 
 namespace vortanex {
 namespace {
@@ -54,7 +55,8 @@ void load(StarTable& s, const std::array<Body, MAX_STARS>& bodies) {
 
 // The step on the run's arithmetic: the x87 unit where there is one (the
 // default), or the software arithmetic the benchmark's name gives.
-void step_on(benchmark::State& state, Arithmetic arithmetic) {
+template <typename Step>
+void step_on(benchmark::State& state, Arithmetic arithmetic, Step step) {
   const int n = static_cast<int>(state.range(0));
   const auto bodies = bound_system(n);
   auto process = std::make_unique<Process>();
@@ -67,7 +69,7 @@ void step_on(benchmark::State& state, Arithmetic arithmetic) {
   process->program.run.dt = TIME_STEP;
   int steps = 0;
   for (auto _ : state) {
-    advance_step(*process, process->program);
+    step(*process, process->program);
     if (++steps == STEPS_BEFORE_RESTART) {
       load(process->program.stars, bodies);
       steps = 0;
@@ -75,11 +77,19 @@ void step_on(benchmark::State& state, Arithmetic arithmetic) {
     benchmark::DoNotOptimize(process->program.stars.x[0]);
   }
   state.SetItemsProcessed(state.iterations() * n * n);
+  if (process->guarded_steps.replayed != 0) state.SkipWithError("a guarded step was replayed");
 }
 
-void BM_advance_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC); }
-void BM_advance_step_x87_exact_software(benchmark::State& state) { step_on(state, Arithmetic::software); }
-void BM_advance_step_no87(benchmark::State& state) { step_on(state, Arithmetic::no87); }
+void checked_step(Runtime& runtime, ProgramState& program) { advance_step(runtime, program); }
+
+// The checked step, every line start and test inline, on each arithmetic.
+void BM_advance_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, checked_step); }
+void BM_advance_step_x87_exact_software(benchmark::State& state) {
+  step_on(state, Arithmetic::software, checked_step);
+}
+void BM_advance_step_no87(benchmark::State& state) { step_on(state, Arithmetic::no87, checked_step); }
+// The step the run takes: on the x87 unit plain under its guard.
+void BM_guarded_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, guarded_advance_step); }
 
 // The same step, written directly: every operation in long double, every
 // assignment a conversion to float.
@@ -126,6 +136,7 @@ void BM_bare_step(benchmark::State& state) {
 }
 
 BENCHMARK(BM_advance_step)->Arg(2)->Arg(5)->Arg(15);
+BENCHMARK(BM_guarded_step)->Arg(2)->Arg(5)->Arg(15);
 BENCHMARK(BM_advance_step_x87_exact_software)->Arg(15);
 BENCHMARK(BM_advance_step_no87)->Arg(15);
 BENCHMARK(BM_bare_step)->Arg(2)->Arg(5)->Arg(15);

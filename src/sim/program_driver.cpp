@@ -14,6 +14,7 @@
 #include "runtime/runtime.h"
 #include "runtime/subroutines.h"
 #include "sim/gravity_integrator.h"
+#include "sim/guarded_step.h"
 #include "sim/orbit_plotter.h"
 
 namespace vortanex {
@@ -116,7 +117,7 @@ template <typename Number>
 void run_loop(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
   RunParameters& run = program.run;
   for (std::uint64_t pass = 1;; ++pass) {
-    advance_step<Number>(runtime, program);
+    guarded_advance_step(runtime, program);
     begin_line(runtime, Statement::frame_call);
     call_subroutine(runtime, position_of(Statement::advance_time));
     plot_frame<Number>(runtime, program);
