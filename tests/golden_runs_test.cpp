@@ -76,6 +76,9 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
     // Every step ran plain; only a faulting one ran again, checked.
     EXPECT_EQ(process.guarded_steps.plain, run.passes);
     EXPECT_EQ(process.guarded_steps.replayed, done ? 0u : 1u);
+    // And every frame, the first one included.
+    EXPECT_EQ(process.guarded_frames.plain, run.passes + 1);
+    EXPECT_EQ(process.guarded_frames.replayed, 0u);
   }
   ASSERT_TRUE(run.dialogue_done);
   EXPECT_EQ(1 + run.passes, expected["frames"].get<std::uint64_t>());
