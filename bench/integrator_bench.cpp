@@ -92,10 +92,13 @@ void BM_advance_step_no87(benchmark::State& state) { step_on(state, Arithmetic::
 void BM_guarded_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, guarded_advance_step); }
 
 // The same step, written directly: every operation in long double, every
-// assignment a conversion to float.
-// Kept out of line and aligned, so that its speed does not depend on where
-// the linker happens to place it.
+// assignment a conversion to float. Kept out of line and aligned, so that
+// its speed does not depend on where the linker happens to place it; PAD
+// bytes of no-ops at its entry move its loops within their 64-byte lines,
+// for the code placement's share in the ratios.
+template <int PAD>
 [[gnu::noinline, gnu::aligned(64)]] void bare_step(StarTable& t, int n, float dt) {
+  asm volatile(".rept %c0\n\tnop\n\t.endr" : : "i"(PAD));
   using L = long double;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
@@ -118,6 +121,7 @@ void BM_guarded_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, 
   }
 }
 
+template <int PAD>
 void BM_bare_step(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto bodies = bound_system(n);
@@ -125,7 +129,7 @@ void BM_bare_step(benchmark::State& state) {
   load(table, bodies);
   int steps = 0;
   for (auto _ : state) {
-    bare_step(table, n, TIME_STEP);
+    bare_step<PAD>(table, n, TIME_STEP);
     if (++steps == STEPS_BEFORE_RESTART) {
       load(table, bodies);
       steps = 0;
@@ -139,7 +143,12 @@ BENCHMARK(BM_advance_step)->Arg(2)->Arg(5)->Arg(15);
 BENCHMARK(BM_guarded_step)->Arg(2)->Arg(5)->Arg(15);
 BENCHMARK(BM_advance_step_x87_exact_software)->Arg(15);
 BENCHMARK(BM_advance_step_no87)->Arg(15);
-BENCHMARK(BM_bare_step)->Arg(2)->Arg(5)->Arg(15);
+BENCHMARK(BM_bare_step<0>)->Name("BM_bare_step")->Arg(2)->Arg(5)->Arg(15);
+// The bare loop moved by 16, 32 and 48 bytes: compare the guarded step with
+// each in the same launch.
+BENCHMARK(BM_bare_step<16>)->Name("BM_bare_step_offset16")->Arg(15);
+BENCHMARK(BM_bare_step<32>)->Name("BM_bare_step_offset32")->Arg(15);
+BENCHMARK(BM_bare_step<48>)->Name("BM_bare_step_offset48")->Arg(15);
 
 }  // namespace
 }  // namespace vortanex
