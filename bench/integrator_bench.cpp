@@ -10,8 +10,12 @@
 
 #include "platform/headless_presenter.h"
 #include "app/process.h"
+#include "numeric/host_machine.h"
 #include "sim/gravity_integrator.h"
 #include "sim/guarded_step.h"
+#if VORTANEX_HAS_X87
+#include "sim/plain_step.h"
+#endif
 
 namespace vortanex {
 namespace {
@@ -138,6 +142,40 @@ void BM_bare_step(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n * n);
 }
+
+#if VORTANEX_HAS_X87
+// The guarded step's plain computation alone (no guard, no flags, no saved
+// state), a copy inlined at PAD bytes past a 64-byte boundary like the bare
+// loop's copies: the two compared at the same offsets in one launch.
+template <int PAD>
+[[gnu::noipa, gnu::aligned(64), gnu::flatten]] plain::StepEnd plain_step_at(StarTable& t, float accel, int n,
+                                                                               float dt) {
+  asm volatile(".rept %c0\n\tnop\n\t.endr" : : "i"(PAD));
+  return plain::step(t, accel, n, dt);
+}
+
+template <int PAD>
+void BM_plain_step(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bodies = bound_system(n);
+  StarTable table;
+  load(table, bodies);
+  int steps = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(plain_step_at<PAD>(table, 0.0f, n, TIME_STEP));
+    if (++steps == STEPS_BEFORE_RESTART) {
+      load(table, bodies);
+      steps = 0;
+    }
+    benchmark::DoNotOptimize(table.x[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_plain_step<0>)->Name("BM_plain_step_offset0")->Arg(15);
+BENCHMARK(BM_plain_step<16>)->Name("BM_plain_step_offset16")->Arg(15);
+BENCHMARK(BM_plain_step<32>)->Name("BM_plain_step_offset32")->Arg(15);
+BENCHMARK(BM_plain_step<48>)->Name("BM_plain_step_offset48")->Arg(15);
+#endif
 
 BENCHMARK(BM_advance_step)->Arg(2)->Arg(5)->Arg(15);
 BENCHMARK(BM_guarded_step)->Arg(2)->Arg(5)->Arg(15);
