@@ -125,15 +125,16 @@ template <int PAD>
   }
 }
 
-template <int PAD>
-void BM_bare_step(benchmark::State& state) {
+// A step on a bare star table, step(table, n, dt), timed like step_on.
+template <typename Step>
+void table_step(benchmark::State& state, Step step) {
   const int n = static_cast<int>(state.range(0));
   const auto bodies = bound_system(n);
   StarTable table;
   load(table, bodies);
   int steps = 0;
   for (auto _ : state) {
-    bare_step<PAD>(table, n, TIME_STEP);
+    step(table, n, TIME_STEP);
     if (++steps == STEPS_BEFORE_RESTART) {
       load(table, bodies);
       steps = 0;
@@ -141,6 +142,11 @@ void BM_bare_step(benchmark::State& state) {
     benchmark::DoNotOptimize(table.x[0]);
   }
   state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+template <int PAD>
+void BM_bare_step(benchmark::State& state) {
+  table_step(state, bare_step<PAD>);
 }
 
 #if VORTANEX_HAS_X87
@@ -156,20 +162,7 @@ template <int PAD>
 
 template <int PAD>
 void BM_plain_step(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const auto bodies = bound_system(n);
-  StarTable table;
-  load(table, bodies);
-  int steps = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(plain_step_at<PAD>(table, 0.0f, n, TIME_STEP));
-    if (++steps == STEPS_BEFORE_RESTART) {
-      load(table, bodies);
-      steps = 0;
-    }
-    benchmark::DoNotOptimize(table.x[0]);
-  }
-  state.SetItemsProcessed(state.iterations() * n * n);
+  table_step(state, [](StarTable& t, int n, float dt) { benchmark::DoNotOptimize(plain_step_at<PAD>(t, 0.0f, n, dt)); });
 }
 BENCHMARK(BM_plain_step<0>)->Name("BM_plain_step_offset0")->Arg(15);
 BENCHMARK(BM_plain_step<16>)->Name("BM_plain_step_offset16")->Arg(15);
