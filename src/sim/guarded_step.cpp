@@ -43,8 +43,9 @@ bool step_may_run_plain(const Runtime& runtime, const ProgramState& program) {
 }  // namespace
 
 // Aligned to a cache line, so that the plain step's loops lie the same way
-// in every binary: their speed moves by up to a quarter with their place
-// within the 64-byte lines (bench/integrator_bench.cpp measures copies).
+// in every binary: code like theirs runs up to a fifth slower or faster
+// with its place within the 64-byte lines (the copies in
+// bench/integrator_bench.cpp).
 [[gnu::aligned(64)]] void guarded_advance_step(Runtime& runtime, ProgramState& program) {
   if (!step_may_run_plain(runtime, program)) {
     advance_step(runtime, program);
