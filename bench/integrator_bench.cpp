@@ -10,7 +10,12 @@
 
 #include "platform/headless_presenter.h"
 #include "app/process.h"
+#include "numeric/host_machine.h"
 #include "sim/gravity_integrator.h"
+#include "sim/guarded_step.h"
+#if VORTANEX_HAS_X87
+#include "sim/plain_step.h"
+#endif
 
 namespace vortanex {
 namespace {
@@ -54,7 +59,8 @@ void load(StarTable& s, const std::array<Body, MAX_STARS>& bodies) {
 
 // The step on the run's arithmetic: the x87 unit where there is one (the
 // default), or the software arithmetic the benchmark's name gives.
-void step_on(benchmark::State& state, Arithmetic arithmetic) {
+template <typename Step>
+void step_on(benchmark::State& state, Arithmetic arithmetic, Step step) {
   const int n = static_cast<int>(state.range(0));
   const auto bodies = bound_system(n);
   auto process = std::make_unique<Process>();
@@ -67,7 +73,7 @@ void step_on(benchmark::State& state, Arithmetic arithmetic) {
   process->program.run.dt = TIME_STEP;
   int steps = 0;
   for (auto _ : state) {
-    advance_step(*process, process->program);
+    step(*process, process->program);
     if (++steps == STEPS_BEFORE_RESTART) {
       load(process->program.stars, bodies);
       steps = 0;
@@ -75,17 +81,28 @@ void step_on(benchmark::State& state, Arithmetic arithmetic) {
     benchmark::DoNotOptimize(process->program.stars.x[0]);
   }
   state.SetItemsProcessed(state.iterations() * n * n);
+  if (process->guarded_steps.replayed != 0) state.SkipWithError("a guarded step was replayed");
 }
 
-void BM_advance_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC); }
-void BM_advance_step_x87_exact_software(benchmark::State& state) { step_on(state, Arithmetic::software); }
-void BM_advance_step_no87(benchmark::State& state) { step_on(state, Arithmetic::no87); }
+void checked_step(Runtime& runtime, ProgramState& program) { advance_step(runtime, program); }
+
+// The checked step, every line start and test inline, on each arithmetic.
+void BM_advance_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, checked_step); }
+void BM_advance_step_x87_exact_software(benchmark::State& state) {
+  step_on(state, Arithmetic::software, checked_step);
+}
+void BM_advance_step_no87(benchmark::State& state) { step_on(state, Arithmetic::no87, checked_step); }
+// The step the run takes: on the x87 unit plain under its guard.
+void BM_guarded_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, guarded_advance_step); }
 
 // The same step, written directly: every operation in long double, every
-// assignment a conversion to float.
-// Kept out of line and aligned, so that its speed does not depend on where
-// the linker happens to place it.
+// assignment a conversion to float. Kept out of line and aligned, so that
+// its speed does not depend on where the linker happens to place it; PAD
+// bytes of no-ops at its entry move its loops within their 64-byte lines,
+// for the code placement's share in the ratios.
+template <int PAD>
 [[gnu::noinline, gnu::aligned(64)]] void bare_step(StarTable& t, int n, float dt) {
+  asm volatile(".rept %c0\n\tnop\n\t.endr" : : "i"(PAD));
   using L = long double;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
@@ -108,14 +125,16 @@ void BM_advance_step_no87(benchmark::State& state) { step_on(state, Arithmetic::
   }
 }
 
-void BM_bare_step(benchmark::State& state) {
+// A step on a bare star table, step(table, n, dt), timed like step_on.
+template <typename Step>
+void table_step(benchmark::State& state, Step step) {
   const int n = static_cast<int>(state.range(0));
   const auto bodies = bound_system(n);
   StarTable table;
   load(table, bodies);
   int steps = 0;
   for (auto _ : state) {
-    bare_step(table, n, TIME_STEP);
+    step(table, n, TIME_STEP);
     if (++steps == STEPS_BEFORE_RESTART) {
       load(table, bodies);
       steps = 0;
@@ -125,10 +144,42 @@ void BM_bare_step(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n * n);
 }
 
+template <int PAD>
+void BM_bare_step(benchmark::State& state) {
+  table_step(state, bare_step<PAD>);
+}
+
+#if VORTANEX_HAS_X87
+// The guarded step's plain computation alone (no guard, no flags, no saved
+// state), a copy inlined at PAD bytes past a 64-byte boundary like the bare
+// loop's copies: the two compared at the same offsets in one launch.
+template <int PAD>
+[[gnu::noipa, gnu::aligned(64), gnu::flatten]] plain::StepEnd plain_step_at(StarTable& t, float accel, int n,
+                                                                               float dt) {
+  asm volatile(".rept %c0\n\tnop\n\t.endr" : : "i"(PAD));
+  return plain::step(t, accel, n, dt);
+}
+
+template <int PAD>
+void BM_plain_step(benchmark::State& state) {
+  table_step(state, [](StarTable& t, int n, float dt) { benchmark::DoNotOptimize(plain_step_at<PAD>(t, 0.0f, n, dt)); });
+}
+BENCHMARK(BM_plain_step<0>)->Name("BM_plain_step_offset0")->Arg(15);
+BENCHMARK(BM_plain_step<16>)->Name("BM_plain_step_offset16")->Arg(15);
+BENCHMARK(BM_plain_step<32>)->Name("BM_plain_step_offset32")->Arg(15);
+BENCHMARK(BM_plain_step<48>)->Name("BM_plain_step_offset48")->Arg(15);
+#endif
+
 BENCHMARK(BM_advance_step)->Arg(2)->Arg(5)->Arg(15);
+BENCHMARK(BM_guarded_step)->Arg(2)->Arg(5)->Arg(15);
 BENCHMARK(BM_advance_step_x87_exact_software)->Arg(15);
 BENCHMARK(BM_advance_step_no87)->Arg(15);
-BENCHMARK(BM_bare_step)->Arg(2)->Arg(5)->Arg(15);
+BENCHMARK(BM_bare_step<0>)->Name("BM_bare_step")->Arg(2)->Arg(5)->Arg(15);
+// The bare loop moved by 16, 32 and 48 bytes: compare the guarded step with
+// each in the same launch.
+BENCHMARK(BM_bare_step<16>)->Name("BM_bare_step_offset16")->Arg(15);
+BENCHMARK(BM_bare_step<32>)->Name("BM_bare_step_offset32")->Arg(15);
+BENCHMARK(BM_bare_step<48>)->Name("BM_bare_step_offset48")->Arg(15);
 
 }  // namespace
 }  // namespace vortanex

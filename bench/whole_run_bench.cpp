@@ -1,8 +1,8 @@
 // The whole program, headless, on the 15-star system of the integrator
 // benchmark: dialogue from redirected input, 100,000 passes of the run loop
 // (step, frame, time advance, line starts, presenter service), "DONE ".
-// Compare the time per pass with BM_advance_step/15: the frame and the
-// rest of the loop should add less than a third to the step alone.
+// Compare the time per pass with BM_guarded_step_in_started_process: the
+// frame and the rest of the loop should add less than 15 % to the step.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +17,8 @@
 #include "runtime/startup.h"
 #include "runtime/line_check.h"
 #include "sim/gravity_integrator.h"
+#include "sim/guarded_frame.h"
+#include "sim/guarded_step.h"
 #include "sim/orbit_plotter.h"
 
 namespace vortanex {
@@ -94,29 +96,37 @@ void inside_started_process(Measure measure) {
   runtime_startup(*process);
 }
 
-// One frame of 15 stars alone, for the share of the plotter in a pass.
-void BM_plot_frame(benchmark::State& state) {
+// One frame of 15 stars alone, for the share of the plotter in a pass:
+// plot_frame with every check inline, and the frame the run takes.
+template <void (*Frame)(Runtime&, ProgramState&)>
+void frame_in_started_process(benchmark::State& state) {
   inside_started_process([&state](Process& p) {
     for (auto _ : state) {
       call_subroutine(p, 0);
-      plot_frame(p, p.program);
+      Frame(p, p.program);
       benchmark::DoNotOptimize(p.machine.screen.pixels[0]);
     }
   });
 }
-BENCHMARK(BM_plot_frame);
+void checked_frame(Runtime& runtime, ProgramState& program) { plot_frame(runtime, program); }
+BENCHMARK(frame_in_started_process<checked_frame>)->Name("BM_plot_frame");
+BENCHMARK(frame_in_started_process<guarded_plot_frame>)->Name("BM_guarded_frame");
 
 // The integration step alone, in the same started process: the figure that
-// a whole pass is measured against.
-void BM_step_in_started_process(benchmark::State& state) {
+// a whole pass is measured against (the guarded step, as the run takes it;
+// the checked one beside it).
+template <void (*Step)(Runtime&, ProgramState&)>
+void step_in_started_process(benchmark::State& state) {
   inside_started_process([&state](Process& p) {
     for (auto _ : state) {
-      advance_step(p, p.program);
+      Step(p, p.program);
       benchmark::DoNotOptimize(p.program.stars.x[0]);
     }
   });
 }
-BENCHMARK(BM_step_in_started_process);
+void checked_step(Runtime& runtime, ProgramState& program) { advance_step(runtime, program); }
+BENCHMARK(step_in_started_process<checked_step>)->Name("BM_step_in_started_process");
+BENCHMARK(step_in_started_process<guarded_advance_step>)->Name("BM_guarded_step_in_started_process");
 
 }  // namespace
 }  // namespace vortanex

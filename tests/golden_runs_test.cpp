@@ -3,11 +3,14 @@
 // fault line, step and frame counts, every star's bits, the frame buffer.
 #include <gtest/gtest.h>
 
+#include "numeric/host_machine.h"
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 
+#include "numeric/host_machine.h"
 #include "runtime/message_table.h"
 #include "runtime/termination.h"
 #include "support/files.h"
@@ -69,6 +72,14 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
     EXPECT_NE(test.stdout_bytes.find(report), std::string::npos) << test.stdout_bytes;
   }
   EXPECT_EQ(run.passes, expected["steps"].get<std::uint64_t>());
+  if (VORTANEX_HAS_X87 && arithmetic == Arithmetic::hardware) {
+    // Every step ran plain; only a faulting one ran again, checked.
+    EXPECT_EQ(process.guarded_steps.plain, run.passes);
+    EXPECT_EQ(process.guarded_steps.replayed, done ? 0u : 1u);
+    // And every frame, the first one included.
+    EXPECT_EQ(process.guarded_frames.plain, run.passes + 1);
+    EXPECT_EQ(process.guarded_frames.replayed, 0u);
+  }
   ASSERT_TRUE(run.dialogue_done);
   EXPECT_EQ(1 + run.passes, expected["frames"].get<std::uint64_t>());
 

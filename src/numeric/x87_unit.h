@@ -73,4 +73,35 @@ inline bool keeps_64_bit_significand() {
   return value;
 }
 
+// The sticky exception flags that say a result may be wrong: invalid
+// operation (bit 0), zero divide (bit 2) and overflow (bit 3). The status
+// word and MXCSR keep them at the same places. Both are read, because the
+// compiler does some exact single-precision operations (the difference of
+// two Reals, rounded to a Real) on the SSE unit instead.
+inline constexpr unsigned FAULT_FLAGS = 0x0D;
+
+// The fault flags raised since they were last cleared, of both units. The
+// memory clobber keeps every store the flags are asked about before the read.
+[[gnu::always_inline]] inline unsigned raised_fault_flags() {
+  unsigned short status;
+  asm volatile("fnstsw %0" : "=am"(status) : : "memory");
+  unsigned sse_status = 0;
+#if defined(__SSE__)
+  asm volatile("stmxcsr %0" : "=m"(sse_status) : : "memory");
+#endif
+  return (status | sse_status) & FAULT_FLAGS;
+}
+
+// Clears every sticky exception flag of both units, leaving the control
+// fields (precision, rounding, masks) as they are.
+[[gnu::always_inline]] inline void clear_fault_flags() {
+  asm volatile("fnclex" : : : "memory");
+#if defined(__SSE__)
+  unsigned sse_control;
+  asm volatile("stmxcsr %0" : "=m"(sse_control) : : "memory");
+  sse_control &= ~0x3Fu;  // the six flag bits
+  asm volatile("ldmxcsr %0" : : "m"(sse_control) : "memory");
+#endif
+}
+
 }  // namespace vortanex::x87

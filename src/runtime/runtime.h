@@ -5,6 +5,7 @@
 #include "console/graphics_state.h"
 #include "numeric/floating_point.h"
 #include "platform/machine.h"
+#include "runtime/guarded_run_counts.h"
 #include "runtime/keyboard_filter.h"
 #include "runtime/pacing.h"
 #include "runtime/program_record.h"
@@ -26,6 +27,9 @@ struct Runtime {
   RunState run;
   PaceSchedule pace_schedule;
   ProgramRecord program_record;
+  // The guarded step's and frame's runs (sim/guarded_step.h, sim/guarded_frame.h).
+  GuardedRunCounts guarded_steps;
+  GuardedRunCounts guarded_frames;
   // The run is ending in any way, before the display is given back.
   std::function<void()> before_display_given_back;
 

@@ -51,4 +51,15 @@ inline CodePosition return_from_subroutine(SubroutineState& s,
   return s.return_positions[static_cast<std::size_t>(s.nesting)];
 }
 
+// Whether `depth` more calls, each inside the one before, stay within the
+// limit: a guard's proof that none of them faults.
+inline bool has_room_for_calls(const SubroutineState& s, int depth) {
+  return s.nesting >= 0 && s.nesting <= SUBROUTINE_DEPTH_LIMIT - depth;
+}
+
+// Whether a call is pending, so that a return finds its position.
+inline bool has_pending_call(const SubroutineState& s) {
+  return s.nesting > 0 && s.nesting <= SUBROUTINE_DEPTH_LIMIT;
+}
+
 }  // namespace vortanex

@@ -10,10 +10,6 @@
 namespace vortanex {
 namespace {
 
-// Half the field's width and height in AU, and the plotting bound.
-constexpr Real HALF_WIDTH = 8;
-constexpr Real HALF_HEIGHT = 6;
-constexpr Real PLOT_BOUND = 1000;
 constexpr Real FIRST_STAR = 1;
 
 bool below(Real value, Real bound) { return compare_reals(value, bound) == Ordering::less; }
@@ -42,13 +38,13 @@ void plot_frame(Runtime& runtime, ProgramState& program) {
       begin_line(runtime, Statement::take_reference_y);
       w.reference_y = element_address(a.y, std::int16_t{1});
       begin_line(runtime, Statement::set_field_left);
-      w.field_left = round_to_real(Number(w.reference_x) - HALF_WIDTH);
+      w.field_left = round_to_real(Number(w.reference_x) - FIELD_HALF_WIDTH);
       begin_line(runtime, Statement::set_field_right);
-      w.field_right = round_to_real(Number(w.reference_x) + HALF_WIDTH);
+      w.field_right = round_to_real(Number(w.reference_x) + FIELD_HALF_WIDTH);
       begin_line(runtime, Statement::set_field_bottom);
-      w.field_bottom = round_to_real(Number(w.reference_y) - HALF_HEIGHT);
+      w.field_bottom = round_to_real(Number(w.reference_y) - FIELD_HALF_HEIGHT);
       begin_line(runtime, Statement::set_field_top);
-      w.field_top = round_to_real(Number(w.reference_y) + HALF_HEIGHT);
+      w.field_top = round_to_real(Number(w.reference_y) + FIELD_HALF_HEIGHT);
     }
     begin_line(runtime, Statement::test_plot_bound);
     // The bound is on the star's own coordinates, and inclusive.

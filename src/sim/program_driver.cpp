@@ -14,6 +14,8 @@
 #include "runtime/runtime.h"
 #include "runtime/subroutines.h"
 #include "sim/gravity_integrator.h"
+#include "sim/guarded_frame.h"
+#include "sim/guarded_step.h"
 #include "sim/orbit_plotter.h"
 
 namespace vortanex {
@@ -107,7 +109,7 @@ void hand_over_to_graphics(Runtime& runtime, ProgramState& program, const Progra
   set_screen_mode(runtime, 12);
   begin_line(runtime, Statement::first_frame_call);
   call_subroutine(runtime, position_of(Statement::velocity_loop_head));
-  plot_frame<Number>(runtime, program);
+  guarded_plot_frame(runtime, program);
 }
 
 // Step, frame, time advance, until the time passes the run length: at
@@ -116,10 +118,10 @@ template <typename Number>
 void run_loop(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
   RunParameters& run = program.run;
   for (std::uint64_t pass = 1;; ++pass) {
-    advance_step<Number>(runtime, program);
+    guarded_advance_step(runtime, program);
     begin_line(runtime, Statement::frame_call);
     call_subroutine(runtime, position_of(Statement::advance_time));
-    plot_frame<Number>(runtime, program);
+    guarded_plot_frame(runtime, program);
     begin_line(runtime, Statement::advance_time);
     run.t = round_to_real(Number(run.t) + run.dt);
     if (hooks.after_pass) hooks.after_pass(pass);

@@ -1,0 +1,18 @@
+#include "runtime/line_accounting.h"
+
+#include "runtime/line_check.h"
+
+namespace vortanex {
+
+void account_lines(Runtime& runtime, std::uint32_t lines) {
+  Machine& machine = runtime.machine;
+  while (lines >= machine.lines_until_service) {
+    lines -= machine.lines_until_service;
+    service_machine(runtime);
+    if (runtime.special_keys.event_pending != 0) poll_special_keys(runtime);
+    if (!machine.pace.limited()) lines %= machine.lines_until_service;
+  }
+  machine.lines_until_service -= lines;
+}
+
+}  // namespace vortanex
