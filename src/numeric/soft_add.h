@@ -2,6 +2,7 @@
 // Addition and subtraction in the software extended format. Inline for
 // two normal operands; the rest (zeros, denormals, infinities, NaNs) out
 // of line.
+#include <bit>
 #include <utility>
 
 #include "numeric/soft_extended.h"
@@ -36,81 +37,52 @@ inline SoftExtended add_finite(Unpacked x, Unpacked y) {
   return round_to_extended(x.negative, x.exponent + 1, difference);
 }
 
-// a + b with b's sign taken as `b_negative`, when either is not normal.
+// a + b with b's sign taken as `b_negative`, when either is not normal (or
+// in add_normal's rare cases).
 SoftExtended add_other(SoftExtended a, SoftExtended b, bool b_negative);
 
-// The smaller significand shifted right by `distance` (at least 1) below
-// the larger one's: the part that overlaps it, and the 64 bits below it,
-// the lowest of which also stands for anything shifted out further.
-struct Aligned {
-  std::uint64_t overlap;
-  std::uint64_t below;
-};
-
-inline Aligned align(std::uint64_t significand, unsigned distance) {
-  if (distance < 64) return Aligned{significand >> distance, significand << (64 - distance)};
-  if (distance == 64) return Aligned{0, significand};
-  if (distance < 128) {
-    const bool lost = (significand << (128 - distance)) != 0;
-    return Aligned{0, (significand >> (distance - 64)) | (lost ? 1 : 0)};
-  }
-  return Aligned{0, 1};
-}
-
-// The same as add_finite for two normal values, in 64-bit words and with
-// few branches (the signs and sizes of a program's operands follow no
-// pattern a branch predictor could learn).
-inline SoftExtended add_normal(SoftExtended a, SoftExtended b, bool b_negative) {
-  using namespace soft_format;
-  const bool swap = b.biased_exponent() > a.biased_exponent() ||
-                    (b.biased_exponent() == a.biased_exponent() && b.significand > a.significand);
-  const std::uint64_t larger = swap ? b.significand : a.significand;
-  const std::uint64_t smaller = swap ? a.significand : b.significand;
-  unsigned field = swap ? b.biased_exponent() : a.biased_exponent();
-  const unsigned distance = field - (swap ? a.biased_exponent() : b.biased_exponent());
+// The same as add_finite for two normal values less than 64 places apart
+// (those further apart are rare), with no branch on the operands' signs or
+// sizes, which follow no pattern a branch predictor could learn. In 64-bit
+// words, which compilers handle better than 128-bit integers.
+[[gnu::always_inline]] inline SoftExtended add_normal(SoftExtended a, SoftExtended b, bool b_negative) {
+  const std::uint64_t field_a = a.biased_exponent();
+  const std::uint64_t field_b = b.biased_exponent();
+  // The larger magnitude first, chosen by masks rather than branches.
+  const bool swap = ((Wide{field_b} << 64) | b.significand) > ((Wide{field_a} << 64) | a.significand);
+  const std::uint64_t swap_mask = -std::uint64_t{swap};
+  const std::uint64_t larger = a.significand ^ ((a.significand ^ b.significand) & swap_mask);
+  const std::uint64_t smaller = a.significand ^ b.significand ^ larger;
+  const std::uint64_t field = field_a ^ ((field_a ^ field_b) & swap_mask);
+  const std::uint64_t distance = field - (field_a ^ field_b ^ field);
+  if (distance >= 64) [[unlikely]] return add_other(a, b, b_negative);
   const bool negative = swap ? b_negative : a.negative();
-  const Aligned part = distance == 0 ? Aligned{smaller, 0} : align(smaller, distance);
-  std::uint64_t kept;
-  std::uint64_t rest;
-  if (a.negative() == b_negative) {
-    kept = larger + part.overlap;
-    rest = part.below;
-    const bool carry = kept < larger;  // one more bit goes
-    rest = carry ? (kept << 63) | (rest >> 1) | (rest & 1) : rest;
-    kept = carry ? (kept >> 1) | INTEGER_BIT : kept;
-    field += carry ? 1 : 0;
-  } else {
-    // larger:0 - overlap:below, exact but for the sticky bit, which lies
-    // far enough below the rounding position.
-    kept = larger - part.overlap - (part.below != 0 ? 1 : 0);
-    rest = -part.below;
-    if (kept == 0 && rest == 0) return signed_zero(false);  // exact cancellation gives +0
-    const int shift = kept != 0 ? std::countl_zero(kept) : 64 + std::countl_zero(rest);
-    if (shift >= 64) {
-      kept = rest << (shift - 64);
-      rest = 0;
-    } else if (shift > 0) {
-      kept = (kept << shift) | (rest >> (64 - shift));
-      rest <<= shift;
-    }
-    if (static_cast<int>(field) <= shift) {  // below the normal range
-      Unpacked y = unpack_normal(b);
-      y.negative = b_negative;
-      return add_finite(unpack_normal(a), y);
-    }
-    field -= static_cast<unsigned>(shift);
+  // The smaller aligned: the part that overlaps the larger, and the word
+  // below it.
+  const std::uint64_t overlap = smaller >> distance;
+  const std::uint64_t below = (smaller << ((64 - distance) & 63)) & -std::uint64_t{distance != 0};
+  // larger:0 plus overlap:below, or minus it (its two's complement: the
+  // high word's complement, plus one when the low word is 0).
+  const std::uint64_t minus = -std::uint64_t{a.negative() != b_negative};
+  const std::uint64_t low = (below ^ minus) - minus;
+  const std::uint64_t high = larger + ((overlap ^ minus) + (minus & std::uint64_t{below == 0}));
+  const std::uint64_t carry = std::uint64_t{high < larger} & ~minus;
+  // The 129-bit sum halved, its lowest bit kept as a sticky bit (far below
+  // the rounding position, and 0 whenever the result can be exact), so that
+  // its top bit is at 127 (a carry), 126, or lower after cancellation.
+  const std::uint64_t half_high = (carry << 63) | (high >> 1);
+  const std::uint64_t half_low = (high << 63) | (low >> 1) | (low & 1);
+  if (half_high == 0) [[unlikely]] {
+    // Cancellation of 63 bits or more, exact or to zero.
+    if ((high | low) == 0) return signed_zero(false);  // exact cancellation gives +0
+    return add_other(a, b, b_negative);
   }
-  const bool up = rounds_up(rest, INTEGER_BIT, (kept & 1) != 0);
-  kept += up ? 1 : 0;
-  if (kept == 0) {  // rounded up from all ones
-    kept = INTEGER_BIT;
-    ++field;
-  }
-  if (field >= MAX_EXPONENT_FIELD) [[unlikely]] return signed_infinity(negative);
-  return SoftExtended{kept, static_cast<std::uint16_t>((negative ? SIGN_BIT : 0) | field)};
+  const int zeros = std::countl_zero(half_high);
+  const std::uint64_t kept = (half_high << zeros) | ((half_low >> 1) >> (63 - zeros));
+  return round_words(negative, static_cast<int>(field) + 1 - zeros, kept, half_low << zeros);
 }
 
-inline SoftExtended add_with_sign(SoftExtended a, SoftExtended b, bool b_negative) {
+[[gnu::always_inline]] inline SoftExtended add_with_sign(SoftExtended a, SoftExtended b, bool b_negative) {
   if (is_normal(a) && is_normal(b)) [[likely]] return add_normal(a, b, b_negative);
   return add_other(a, b, b_negative);
 }
@@ -120,9 +92,9 @@ inline SoftExtended add_with_sign(SoftExtended a, SoftExtended b, bool b_negativ
 namespace soft {
 // Rounded once to 64 bits, to nearest even; an exact zero sum is +0 unless
 // both are -0; infinities of opposite signs give the indefinite NaN.
-inline SoftExtended add(SoftExtended a, SoftExtended b) { return soft_parts::add_with_sign(a, b, b.negative()); }
+[[gnu::always_inline]] inline SoftExtended add(SoftExtended a, SoftExtended b) { return soft_parts::add_with_sign(a, b, b.negative()); }
 // A NaN b is passed on with its own sign, as the unit does.
-inline SoftExtended subtract(SoftExtended a, SoftExtended b) {
+[[gnu::always_inline]] inline SoftExtended subtract(SoftExtended a, SoftExtended b) {
   return soft_parts::add_with_sign(a, b, !b.negative());
 }
 }  // namespace soft

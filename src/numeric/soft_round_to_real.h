@@ -25,15 +25,18 @@ Real round_to_real_other(SoftExtended x);
 Real round_to_real_other_no87(SoftExtended x);
 
 // A normal value whose Real is normal, or overflows.
-inline bool single_fast_path(SoftExtended x) {
+[[gnu::always_inline]] inline bool single_fast_path(SoftExtended x) {
   return x.biased_exponent() - SINGLE_NORMAL_LOW <= SINGLE_NORMAL_HIGH - SINGLE_NORMAL_LOW &&
          (x.significand >> 63) != 0;
 }
 
-inline Real round_normal_to_real(SoftExtended x) {
-  std::uint64_t kept = x.significand >> 40;
+[[gnu::always_inline]] inline Real round_normal_to_real(SoftExtended x) {
+  // Nearest even without a branch, as round_word does: the 40 dropped bits
+  // plus 2^39 - 1, plus one more when the kept part is odd, carry into bit
+  // 40 exactly when they round up.
+  const std::uint64_t truncated = x.significand >> 40;
   const std::uint64_t rest = x.significand & ((std::uint64_t{1} << 40) - 1);
-  if (rounds_up(rest, std::uint64_t{1} << 39, (kept & 1) != 0)) ++kept;
+  const std::uint64_t kept = truncated + ((rest + ((std::uint64_t{1} << 39) - 1) + (truncated & 1)) >> 40);
   // A carry out of the 24 bits (kept = 2^24) raises the exponent by one and
   // leaves the fraction 0.
   const std::uint32_t field =
@@ -51,13 +54,13 @@ inline Real round_normal_to_real(SoftExtended x) {
 namespace soft {
 // The store rule: one rounding to single precision; a magnitude that
 // rounds to 2^128 or more, an infinity or a NaN raises "Overflow".
-inline Real round_to_real(SoftExtended x) {
+[[gnu::always_inline]] inline Real round_to_real(SoftExtended x) {
   if (soft_parts::single_fast_path(x)) [[likely]] return soft_parts::round_normal_to_real(x);
   return soft_parts::round_to_real_other(x);
 }
 // NO87: the same, except that a magnitude below 2^-149 and a negative zero
 // store as +0.
-inline Real round_to_real_no87(SoftExtended x) {
+[[gnu::always_inline]] inline Real round_to_real_no87(SoftExtended x) {
   if (soft_parts::single_fast_path(x)) [[likely]] return soft_parts::round_normal_to_real(x);
   return soft_parts::round_to_real_other_no87(x);
 }
