@@ -51,39 +51,39 @@ SoftExtended add_other(SoftExtended a, SoftExtended b, bool b_negative);
   // The larger magnitude first, chosen by masks rather than branches.
   const bool swap = ((Wide{field_b} << 64) | b.significand) > ((Wide{field_a} << 64) | a.significand);
   const std::uint64_t swap_mask = -std::uint64_t{swap};
-  const std::uint64_t larger = a.significand ^ ((a.significand ^ b.significand) & swap_mask);
-  const std::uint64_t smaller = a.significand ^ b.significand ^ larger;
+  const std::uint64_t exchanged = (a.significand ^ b.significand) & swap_mask;
+  const std::uint64_t larger = a.significand ^ exchanged;
+  const std::uint64_t smaller = b.significand ^ exchanged;
   const std::uint64_t field = field_a ^ ((field_a ^ field_b) & swap_mask);
-  const std::uint64_t distance = field - (field_a ^ field_b ^ field);
+  const std::uint64_t distance = ((field_a - field_b) ^ swap_mask) - swap_mask;
   if (distance >= 64) [[unlikely]] return add_other(a, b, b_negative);
   const bool negative = swap ? b_negative : a.negative();
-  // The smaller aligned: the part that overlaps the larger, and the word
-  // below it.
-  const std::uint64_t overlap = smaller >> distance;
-  const std::uint64_t below = (smaller << ((64 - distance) & 63)) & -std::uint64_t{distance != 0};
-  // larger:0 plus overlap:below, or minus it (its two's complement: the
-  // high word's complement, plus one when the low word is 0).
+  // Both in 128 bits with their top bit at 126 before the alignment, as in
+  // add_finite; with 63 bits of room below, nothing falls off, so the sum or
+  // difference is exact. Its top bit is at 127 (a carry), 126, or lower
+  // after cancellation.
+  const std::uint64_t larger_high = larger >> 1;
+  const std::uint64_t larger_low = larger << 63;
+  const std::uint64_t smaller_high = (smaller >> 1) >> distance;
+  const std::uint64_t smaller_low = smaller << (63 - distance);
+  // larger - smaller as ~(~larger + smaller): the same addition either way.
   const std::uint64_t minus = -std::uint64_t{a.negative() != b_negative};
-  const std::uint64_t low = (below ^ minus) - minus;
-  const std::uint64_t high = larger + ((overlap ^ minus) + (minus & std::uint64_t{below == 0}));
-  const std::uint64_t carry = std::uint64_t{high < larger} & ~minus;
-  // The 129-bit sum halved, its lowest bit kept as a sticky bit (far below
-  // the rounding position, and 0 whenever the result can be exact), so that
-  // its top bit is at 127 (a carry), 126, or lower after cancellation.
-  const std::uint64_t half_high = (carry << 63) | (high >> 1);
-  const std::uint64_t half_low = (high << 63) | (low >> 1) | (low & 1);
-  if (half_high == 0) [[unlikely]] {
+  const std::uint64_t low_sum = (larger_low ^ minus) + smaller_low;
+  const std::uint64_t high_sum = (larger_high ^ minus) + smaller_high + (low_sum < smaller_low ? 1 : 0);
+  const std::uint64_t low = low_sum ^ minus;
+  const std::uint64_t high = high_sum ^ minus;
+  if (high == 0) [[unlikely]] {
     // Cancellation of 63 bits or more, exact or to zero.
-    if ((high | low) == 0) return signed_zero(false);  // exact cancellation gives +0
+    if (low == 0) return signed_zero(false);  // exact cancellation gives +0
     return add_other(a, b, b_negative);
   }
-  const int zeros = std::countl_zero(half_high);
-  const std::uint64_t kept = (half_high << zeros) | ((half_low >> 1) >> (63 - zeros));
-  return round_words(negative, static_cast<int>(field) + 1 - zeros, kept, half_low << zeros);
+  const int zeros = std::countl_zero(high);
+  const std::uint64_t kept = (high << zeros) | ((low >> 1) >> (63 - zeros));
+  return round_words(negative, static_cast<int>(field) + 1 - zeros, kept, low << zeros);
 }
 
 [[gnu::always_inline]] inline SoftExtended add_with_sign(SoftExtended a, SoftExtended b, bool b_negative) {
-  if (is_normal(a) && is_normal(b)) [[likely]] return add_normal(a, b, b_negative);
+  if (both_normal(a, b)) [[likely]] return add_normal(a, b, b_negative);
   return add_other(a, b, b_negative);
 }
 

@@ -91,7 +91,7 @@ namespace soft {
 // raises "Division by zero"; zero over zero is an invalid operation,
 // "Overflow".
 [[gnu::always_inline]] inline SoftExtended divide(SoftExtended a, SoftExtended b) {
-  if (soft_parts::is_normal(a) && soft_parts::is_normal(b)) [[likely]] {
+  if (soft_parts::both_normal(a, b)) [[likely]] {
     return soft_parts::divide_finite(a.negative() != b.negative(), soft_parts::unpack_normal(a),
                                      soft_parts::unpack_normal(b));
   }

@@ -39,6 +39,13 @@ inline Unpacked unpack(SoftExtended x) {
   return x.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u && (x.significand >> 63) != 0;
 }
 
+// Both normal, tested with one branch.
+[[gnu::always_inline]] constexpr bool both_normal(SoftExtended a, SoftExtended b) {
+  const bool fields = (a.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u) &
+                      (b.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u);
+  return fields & (((a.significand & b.significand) >> 63) != 0);
+}
+
 [[gnu::always_inline]] inline Unpacked unpack_normal(SoftExtended x) {
   return Unpacked{x.negative(), static_cast<int>(x.biased_exponent()) - soft_format::EXPONENT_BIAS, x.significand};
 }

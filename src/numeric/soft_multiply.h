@@ -21,7 +21,7 @@ SoftExtended multiply_other(SoftExtended a, SoftExtended b);
 namespace soft {
 // Rounded once; zero times infinity gives the indefinite NaN.
 [[gnu::always_inline]] inline SoftExtended multiply(SoftExtended a, SoftExtended b) {
-  if (soft_parts::is_normal(a) && soft_parts::is_normal(b)) [[likely]] {
+  if (soft_parts::both_normal(a, b)) [[likely]] {
     return soft_parts::multiply_finite(a.negative() != b.negative(), soft_parts::unpack_normal(a),
                                        soft_parts::unpack_normal(b));
   }
