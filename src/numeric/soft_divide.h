@@ -49,9 +49,10 @@ inline Quotient divide_significands_estimated(std::uint64_t significand, int shi
 #if defined(__x86_64__)
   // x86-64 divides 128 bits by 64 in one instruction; the quotient fits,
   // so it cannot trap.
-  const Wide dividend = Wide{significand} << shift;
-  std::uint64_t quotient = static_cast<std::uint64_t>(dividend);
-  std::uint64_t remainder = static_cast<std::uint64_t>(dividend >> 64);
+  // The dividend's two words, without a branch on the shift.
+  const auto short_of_64 = static_cast<unsigned>(64 - shift);  // 0 or 1
+  std::uint64_t quotient = (significand << 63) & -std::uint64_t{short_of_64};
+  std::uint64_t remainder = significand >> short_of_64;
   asm("divq %[divisor]" : "+a"(quotient), "+d"(remainder) : [divisor] "r"(divisor) : "cc");
   return Quotient{quotient, remainder};
 #else

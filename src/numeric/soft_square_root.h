@@ -3,6 +3,7 @@
 // nearest integer root of a 128-bit radicand, found exactly.
 // Inline for a positive normal operand; the rest, and the fault of a value
 // below zero, out of line.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -23,9 +24,10 @@ struct Radicand {
 
 [[gnu::always_inline]] inline Radicand radicand_of(Unpacked u) {
   // x = significand x 2^(exponent - 63); the shift makes the rest even.
+  // (Without a branch: the parity follows no pattern.)
   const int power = u.exponent - 63;
-  const int shift = (power & 1) != 0 ? 63 : 64;
-  return Radicand{u.significand, shift, (power - shift) / 2};
+  const int shift = 64 - (power & 1);
+  return Radicand{u.significand, shift, (power - shift) >> 1};
 }
 
 // The result for a zero, infinite, NaN or unsupported operand, or nothing
@@ -42,9 +44,12 @@ std::optional<SoftExtended> special_square_root(SoftExtended x);
 // root; the remainder of that candidate c tells which of c - 1, c, c + 1
 // is nearest: c + 1 when n > c^2 + c, c - 1 when n <= c^2 - c.
 [[gnu::always_inline]] inline std::uint64_t nearest_root(const Radicand& r) {
-  const Wide n = Wide{r.significand} << r.shift;
+  // n and the scale 2^(shift - 11) made without a branch on the shift.
+  const auto odd = static_cast<std::uint64_t>(64 - r.shift);
+  const Wide n = (Wide{r.significand >> odd} << 64) | ((r.significand << 63) & -odd);
+  const double scale = std::bit_cast<double>((1023 + 53 - odd) << 52);
   // guess = root / 2^11 = sqrt(significand / 2^11 x 2^(shift - 11)), at most 2^53.
-  const double guess = std::sqrt(approximate(r.significand) * (r.shift == 64 ? 0x1p53 : 0x1p52));
+  const double guess = std::sqrt(approximate(r.significand) * scale);
   const double newton_scale = 0x1p20 / guess;  // 2^32 / (2 root)
   auto guess_bits = static_cast<std::int64_t>(guess);
   guess_bits -= guess_bits >> 53;  // 2^53 itself as 2^53 - 1
