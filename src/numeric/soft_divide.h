@@ -60,7 +60,8 @@ inline Quotient divide_significands_estimated(std::uint64_t significand, int shi
 #endif
 }
 
-[[gnu::always_inline]] inline SoftExtended divide_finite(bool negative, Unpacked x, Unpacked y) {
+// (The sign as sign_bit gives it.)
+[[gnu::always_inline]] inline SoftExtended divide_finite(std::uint32_t sign, Unpacked x, Unpacked y) {
   // Shifted so that the quotient has exactly 64 bits.
   const int shift = x.significand >= y.significand ? 63 : 64;
   const Quotient q = divide_significands(x.significand, shift, y.significand);
@@ -69,17 +70,17 @@ inline Quotient divide_significands_estimated(std::uint64_t significand, int shi
   // What the divisor lacks to the next multiple: the remainder is above
   // half the divisor when it exceeds that, half when it equals it.
   const std::uint64_t other_part = y.significand - q.remainder;
-  if (field >= 1) [[likely]] {
+  if (inside_normal_range(field)) [[likely]] {
     // Up above half way, or half way with the quotient odd (the remainder
     // plus one stays below 2^64).
     const bool up = q.remainder + (q.quotient & 1) > other_part;
-    return pack_rounded(negative, field, round_word_up(q.quotient, up));
+    return pack_rounded(sign, field, round_word_up(q.quotient, up));
   }
   // Below the quotient's 64 bits: a half (the remainder at least half the
   // divisor) and a sticky bit (a remainder neither 0 nor exactly half).
   const std::uint64_t half_bit = q.remainder >= other_part ? soft_format::INTEGER_BIT : 0;
   const std::uint64_t sticky_bit = q.remainder != 0 && q.remainder != other_part ? 1 : 0;
-  return round_normalized(negative, field, (Wide{q.quotient} << 64) | half_bit | sticky_bit);
+  return round_normalized(sign != 0, field, (Wide{q.quotient} << 64) | half_bit | sticky_bit);
 }
 
 // Either operand not normal: the faults of a zero divisor, and the rest.
@@ -93,7 +94,7 @@ namespace soft {
 // "Overflow".
 [[gnu::always_inline]] inline SoftExtended divide(SoftExtended a, SoftExtended b) {
   if (soft_parts::both_normal(a, b)) [[likely]] {
-    return soft_parts::divide_finite(a.negative() != b.negative(), soft_parts::unpack_normal(a),
+    return soft_parts::divide_finite((a.sign_exponent ^ b.sign_exponent) & soft_format::SIGN_BIT, soft_parts::unpack_normal(a),
                                      soft_parts::unpack_normal(b));
   }
   return soft_parts::divide_other(a, b);

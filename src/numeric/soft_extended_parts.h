@@ -68,6 +68,9 @@ constexpr bool rounds_up(Bits rest, Bits half, bool kept_odd) {
   return rest > half || (rest == half && kept_odd);
 }
 
+// The sign of the fast paths, as the bit of a sign_exponent: SIGN_BIT or 0.
+constexpr std::uint32_t sign_bit(bool negative) { return negative ? soft_format::SIGN_BIT : 0u; }
+
 inline SoftExtended signed_zero(bool negative) {
   return SoftExtended{0, static_cast<std::uint16_t>(negative ? soft_format::SIGN_BIT : 0)};
 }
@@ -78,8 +81,8 @@ inline SoftExtended signed_infinity(bool negative) {
   return result;
 }
 
-// The result of round_normalized below the normal range: a denormal, or
-// zero.
+// The result of round_normalized outside the fields 1 to 0x7FFD: a
+// denormal or zero below, the top field or an infinity above.
 SoftExtended round_to_extended_outside(bool negative, int field, Wide significand);
 
 // The rounding of a normalised 128-bit significand to its top 64 bits,
@@ -105,21 +108,23 @@ struct RoundedWord {
   return RoundedWord{kept, kept == 0};
 }
 
+// Fields 1 to 0x7FFD, where a rounded significand stays normal, whether
+// or not the rounding wraps it: one test for the fast paths.
+constexpr bool inside_normal_range(int field) {
+  return static_cast<unsigned>(field - 1) < soft_format::MAX_EXPONENT_FIELD - 2;
+}
+
 // A rounded significand with the exponent field of its top bit before the
-// rounding: a wrap from all ones is 2^63 one field higher (rare, so a
-// branch costs less than arithmetic). The value itself when the field is
-// normal, an infinity above.
-[[gnu::always_inline]] inline SoftExtended pack_rounded(bool negative, int field, RoundedWord rounded) {
-  using namespace soft_format;
+// rounding, inside_normal_range: a wrap from all ones is 2^63 one field
+// higher (rare, so a branch costs less than arithmetic). The sign as
+// sign_bit gives it.
+[[gnu::always_inline]] inline SoftExtended pack_rounded(std::uint32_t sign, int field, RoundedWord rounded) {
   std::uint64_t kept = rounded.kept;
   if (rounded.wrapped) [[unlikely]] {
-    kept = INTEGER_BIT;
+    kept = soft_format::INTEGER_BIT;
     ++field;
   }
-  if (field < static_cast<int>(MAX_EXPONENT_FIELD)) [[likely]] {
-    return SoftExtended{kept, static_cast<std::uint16_t>((negative ? SIGN_BIT : 0) | field)};
-  }
-  return signed_infinity(negative);
+  return SoftExtended{kept, static_cast<std::uint16_t>(sign | static_cast<std::uint32_t>(field))};
 }
 
 // The one rounding of every result (round_words takes the significand as
@@ -129,13 +134,16 @@ struct RoundedWord {
 // sticky bit). It is rounded to nearest even at 64 bits, or at the
 // denormals' fixed scale 2^-16445 below the normal range; a magnitude that
 // rounds to 2^16384 or more is an infinity (overflow masked).
-[[gnu::always_inline]] inline SoftExtended round_words(bool negative, int field, std::uint64_t high, std::uint64_t low) {
-  if (field >= 1) [[likely]] return pack_rounded(negative, field, round_word(high, low));
-  return round_to_extended_outside(negative, field, (Wide{high} << 64) | low);
+// (The sign as sign_bit gives it.)
+[[gnu::always_inline]] inline SoftExtended round_words(std::uint32_t sign, int field, std::uint64_t high,
+                                                       std::uint64_t low) {
+  if (inside_normal_range(field)) [[likely]] return pack_rounded(sign, field, round_word(high, low));
+  return round_to_extended_outside(sign != 0, field, (Wide{high} << 64) | low);
 }
 
 [[gnu::always_inline]] inline SoftExtended round_normalized(bool negative, int field, Wide significand) {
-  return round_words(negative, field, static_cast<std::uint64_t>(significand >> 64), static_cast<std::uint64_t>(significand));
+  return round_words(sign_bit(negative), field, static_cast<std::uint64_t>(significand >> 64),
+                     static_cast<std::uint64_t>(significand));
 }
 
 // The same for any non-zero significand: the value significand x
@@ -148,14 +156,14 @@ inline SoftExtended round_to_extended(bool negative, int exponent, Wide signific
 // A significand with its top bit at 127 or 126, as a sum or a product of
 // two normalised ones has: normalised with the field of its top bit, given
 // that of bit 127.
-[[gnu::always_inline]] inline SoftExtended round_top_two(bool negative, int field, Wide significand) {
+[[gnu::always_inline]] inline SoftExtended round_top_two(std::uint32_t sign, int field, Wide significand) {
   // Without a branch: which of the two it is follows no pattern.
   auto high = static_cast<std::uint64_t>(significand >> 64);
   auto low = static_cast<std::uint64_t>(significand);
   const std::uint64_t low_top = (high >> 63) ^ 1;
   high = (high << low_top) | ((low >> 63) & low_top);
   low <<= low_top;
-  return round_words(negative, field - static_cast<int>(low_top), high, low);
+  return round_words(sign, field - static_cast<int>(low_top), high, low);
 }
 
 // A finite non-zero value written again in its canonical encoding, as an

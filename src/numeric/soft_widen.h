@@ -45,10 +45,10 @@ namespace soft {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t field = (bits >> 23) & 0xFFu;
   if (field - 1u < 0xFEu) [[likely]] {
-    // A normal Real: its fraction below the integer bit (the shift leaves
-    // the exponent's lowest bit where the integer bit goes), its exponent
-    // rebiased.
-    return SoftExtended{soft_format::INTEGER_BIT | (std::uint64_t{bits} << 40),
+    // A normal Real: its integer bit (set where the exponent's lowest bit
+    // was) and fraction at the top, the exponent above them shifted out; its
+    // exponent rebiased.
+    return SoftExtended{std::uint64_t{bits | 0x800000u} << 40,
                         static_cast<std::uint16_t>(((bits >> 16) & soft_format::SIGN_BIT) |
                                                    (field + soft_format::EXPONENT_BIAS - 127))};
   }
