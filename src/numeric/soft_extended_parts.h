@@ -39,11 +39,13 @@ inline Unpacked unpack(SoftExtended x) {
   return x.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u && (x.significand >> 63) != 0;
 }
 
-// Both normal, tested with one branch.
+// Both normal: the larger of the fields less one (0 wraps to the top)
+// below 0x7FFE, and both integer bits set.
 [[gnu::always_inline]] constexpr bool both_normal(SoftExtended a, SoftExtended b) {
-  const bool fields = (a.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u) &
-                      (b.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u);
-  return fields & (((a.significand & b.significand) >> 63) != 0);
+  const unsigned below_a = a.biased_exponent() - 1u;
+  const unsigned below_b = b.biased_exponent() - 1u;
+  const unsigned larger = below_a > below_b ? below_a : below_b;
+  return (larger < soft_format::MAX_EXPONENT_FIELD - 1u) & (((a.significand & b.significand) >> 63) != 0);
 }
 
 [[gnu::always_inline]] inline Unpacked unpack_normal(SoftExtended x) {

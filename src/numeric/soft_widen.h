@@ -49,8 +49,8 @@ namespace soft {
     // was) and fraction at the top, the exponent above them shifted out; its
     // exponent rebiased.
     return SoftExtended{std::uint64_t{bits | 0x800000u} << 40,
-                        static_cast<std::uint16_t>(((bits >> 16) & soft_format::SIGN_BIT) |
-                                                   (field + soft_format::EXPONENT_BIAS - 127))};
+                        static_cast<std::uint16_t>(((bits >> 16) & soft_format::SIGN_BIT) + field +
+                                                   (soft_format::EXPONENT_BIAS - 127))};
   }
   return soft_parts::widen_binary(bits, 23, 8);
 }
