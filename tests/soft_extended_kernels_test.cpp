@@ -1,6 +1,6 @@
 // The integer kernels of the software division and square roots, each
 // against a plain definition: the quotient and remainder of a 128-bit
-// division, r^2 <= n < (r + 1)^2. The estimated division is the one of
+// division, the nearest integer root. The estimated division is the one of
 // every machine without a 128-bit divide instruction, so it is checked
 // here on every machine.
 #include <gtest/gtest.h>
@@ -52,16 +52,17 @@ TEST(SoftKernels, QuotientsAreThoseOfA128BitDivision) {
   }
 }
 
-TEST(SoftKernels, IntegerRootsAreExact) {
+// The nearest integer m to the root of n: m^2 - m < n <= m^2 + m (that is
+// (m - 1/2)^2 < n < (m + 1/2)^2, for integers), with m of 64 bits.
+TEST(SoftKernels, IntegerRootsAreTheNearest) {
   for (const std::uint64_t significand : significands(23, 400000)) {
     for (const int shift : {63, 64}) {
       const Wide n = Wide{significand} << shift;
-      const soft_parts::IntegerRoot root = soft_parts::integer_root({significand, shift, 0});
-      const Wide square = Wide{root.root} * root.root;
-      ASSERT_LE(square, n) << std::hex << significand << " << " << std::dec << shift;
-      ASSERT_EQ(root.remainder, n - square) << std::hex << significand;
-      // (root + 1)^2 > n, written so that it cannot overflow.
-      ASSERT_LE(root.remainder, 2 * Wide{root.root}) << std::hex << significand << " << " << std::dec << shift;
+      const std::uint64_t root = soft_parts::nearest_root({significand, shift, 0});
+      ASSERT_GE(root, J) << std::hex << significand << " << " << std::dec << shift;
+      const Wide square = Wide{root} * root;
+      ASSERT_LT(square - root, n) << std::hex << significand << " << " << std::dec << shift;
+      ASSERT_LE(n, square + root) << std::hex << significand << " << " << std::dec << shift;
     }
   }
 }

@@ -19,34 +19,34 @@ class ExtendedNumber {
   using Value = typename Arithmetic::Value;
 
   ExtendedNumber() = default;
-  ExtendedNumber(Real value) : value_(Arithmetic::widen(value)) {}    // NOLINT: widening is exact
-  ExtendedNumber(double value) : value_(Arithmetic::widen(value)) {}  // NOLINT: widening is exact
+  [[gnu::always_inline]] ExtendedNumber(Real value) : value_(Arithmetic::widen(value)) {}    // NOLINT: widening is exact
+  [[gnu::always_inline]] ExtendedNumber(double value) : value_(Arithmetic::widen(value)) {}  // NOLINT: widening is exact
   template <typename T>
   ExtendedNumber(T) = delete;  // no ints: constants of the program are Reals
 
-  static ExtendedNumber from_value(Value value) {
+  [[gnu::always_inline]] static ExtendedNumber from_value(Value value) {
     ExtendedNumber result;
     result.value_ = value;
     return result;
   }
   Value value() const { return value_; }
 
-  friend ExtendedNumber operator+(ExtendedNumber a, ExtendedNumber b) {
+  [[gnu::always_inline]] friend ExtendedNumber operator+(ExtendedNumber a, ExtendedNumber b) {
     return from_value(Arithmetic::add(a.value_, b.value_));
   }
-  friend ExtendedNumber operator-(ExtendedNumber a, ExtendedNumber b) {
+  [[gnu::always_inline]] friend ExtendedNumber operator-(ExtendedNumber a, ExtendedNumber b) {
     return from_value(Arithmetic::subtract(a.value_, b.value_));
   }
-  friend ExtendedNumber operator*(ExtendedNumber a, ExtendedNumber b) {
+  [[gnu::always_inline]] friend ExtendedNumber operator*(ExtendedNumber a, ExtendedNumber b) {
     return from_value(Arithmetic::multiply(a.value_, b.value_));
   }
-  friend ExtendedNumber operator/(ExtendedNumber a, ExtendedNumber b) {
+  [[gnu::always_inline]] friend ExtendedNumber operator/(ExtendedNumber a, ExtendedNumber b) {
     return from_value(Arithmetic::divide(a.value_, b.value_));
   }
-  friend ExtendedNumber operator-(ExtendedNumber a) { return from_value(Arithmetic::negate(a.value_)); }
+  [[gnu::always_inline]] friend ExtendedNumber operator-(ExtendedNumber a) { return from_value(Arithmetic::negate(a.value_)); }
 
-  friend ExtendedNumber square_root(ExtendedNumber x) { return from_value(Arithmetic::square_root(x.value_)); }
-  friend Real round_to_real(ExtendedNumber x) { return Arithmetic::round_to_real(x.value_); }
+  [[gnu::always_inline]] friend ExtendedNumber square_root(ExtendedNumber x) { return from_value(Arithmetic::square_root(x.value_)); }
+  [[gnu::always_inline]] friend Real round_to_real(ExtendedNumber x) { return Arithmetic::round_to_real(x.value_); }
   friend double round_to_double(ExtendedNumber x) { return Arithmetic::round_to_double(x.value_); }
   friend std::int16_t real_to_integer(ExtendedNumber x) { return Arithmetic::real_to_integer(x.value_); }
   friend std::int32_t real_to_integer32(ExtendedNumber x) { return Arithmetic::real_to_integer32(x.value_); }

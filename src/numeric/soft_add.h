@@ -2,6 +2,7 @@
 // Addition and subtraction in the software extended format. Inline for
 // two normal operands; the rest (zeros, denormals, infinities, NaNs) out
 // of line.
+#include <bit>
 #include <utility>
 
 #include "numeric/soft_extended.h"
@@ -29,90 +30,67 @@ inline SoftExtended add_finite(Unpacked x, Unpacked y) {
     smaller = (smaller >> distance) | (lost ? 1 : 0);
   }
   if (x.negative == y.negative) {
-    return round_top_two(x.negative, x.exponent + 1 + soft_format::EXPONENT_BIAS, larger + smaller);
+    return round_top_two(sign_bit(x.negative), x.exponent + 1 + soft_format::EXPONENT_BIAS, larger + smaller);
   }
   const Wide difference = larger - smaller;
   if (difference == 0) return signed_zero(false);  // exact cancellation gives +0
   return round_to_extended(x.negative, x.exponent + 1, difference);
 }
 
-// a + b with b's sign taken as `b_negative`, when either is not normal.
+// a + b with b's sign taken as `b_negative`, when either is not normal (or
+// in add_normal's rare cases).
 SoftExtended add_other(SoftExtended a, SoftExtended b, bool b_negative);
 
-// The smaller significand shifted right by `distance` (at least 1) below
-// the larger one's: the part that overlaps it, and the 64 bits below it,
-// the lowest of which also stands for anything shifted out further.
-struct Aligned {
-  std::uint64_t overlap;
-  std::uint64_t below;
-};
-
-inline Aligned align(std::uint64_t significand, unsigned distance) {
-  if (distance < 64) return Aligned{significand >> distance, significand << (64 - distance)};
-  if (distance == 64) return Aligned{0, significand};
-  if (distance < 128) {
-    const bool lost = (significand << (128 - distance)) != 0;
-    return Aligned{0, (significand >> (distance - 64)) | (lost ? 1 : 0)};
+// The same as add_finite for two normal values less than 64 places apart
+// (those further apart are rare), with no branch on the operands' signs or
+// sizes, which follow no pattern a branch predictor could learn. In 64-bit
+// words, which compilers handle better than 128-bit integers. b's sign and
+// exponent field are b_sign_exponent (its own, or with the sign turned to
+// subtract): the larger's are the result's before normalising.
+[[gnu::always_inline]] inline SoftExtended add_normal(SoftExtended a, SoftExtended b, std::uint32_t b_sign_exponent) {
+  using soft_format::SIGN_BIT;
+  const std::uint32_t sign_exponent_a = a.sign_exponent;
+  const std::uint64_t field_a = sign_exponent_a & ~std::uint32_t{SIGN_BIT};
+  const std::uint64_t field_b = b_sign_exponent & ~std::uint32_t{SIGN_BIT};
+  // The larger magnitude first, chosen by masks rather than branches.
+  const bool swap = ((Wide{field_b} << 64) | b.significand) > ((Wide{field_a} << 64) | a.significand);
+  const std::uint64_t swap_mask = -std::uint64_t{swap};
+  const std::uint64_t exchanged = (a.significand ^ b.significand) & swap_mask;
+  const std::uint64_t larger = a.significand ^ exchanged;
+  const std::uint64_t smaller = b.significand ^ exchanged;
+  const std::uint32_t signs_differ = sign_exponent_a ^ b_sign_exponent;
+  const std::uint32_t larger_sign_exponent = sign_exponent_a ^ (signs_differ & static_cast<std::uint32_t>(swap_mask));
+  const std::uint64_t distance = ((field_a - field_b) ^ swap_mask) - swap_mask;
+  if (distance >= 64) [[unlikely]] return add_other(a, b, (b_sign_exponent & SIGN_BIT) != 0);
+  // Both in 128 bits with their top bit at 126 before the alignment, as in
+  // add_finite; with 63 bits of room below, nothing falls off, so the sum or
+  // difference is exact. Its top bit is at 127 (a carry), 126, or lower
+  // after cancellation.
+  const std::uint64_t larger_high = larger >> 1;
+  const std::uint64_t larger_low = larger << 63;
+  const std::uint64_t smaller_high = (smaller >> 1) >> distance;
+  const std::uint64_t smaller_low = smaller << (63 - distance);
+  // larger - smaller as ~(~larger + smaller): the same addition either way.
+  const std::uint64_t minus = -std::uint64_t{(signs_differ & SIGN_BIT) != 0};
+  const std::uint64_t low_sum = (larger_low ^ minus) + smaller_low;
+  const std::uint64_t high_sum = (larger_high ^ minus) + smaller_high + (low_sum < smaller_low ? 1 : 0);
+  const std::uint64_t low = low_sum ^ minus;
+  const std::uint64_t high = high_sum ^ minus;
+  if (high == 0) [[unlikely]] {
+    // Cancellation of 63 bits or more, exact or to zero.
+    if (low == 0) return signed_zero(false);  // exact cancellation gives +0
+    return add_other(a, b, (b_sign_exponent & SIGN_BIT) != 0);
   }
-  return Aligned{0, 1};
+  const int zeros = std::countl_zero(high);
+  const std::uint64_t kept = (high << zeros) | ((low >> 1) >> (63 - zeros));
+  const int field = static_cast<int>(larger_sign_exponent & ~std::uint32_t{SIGN_BIT}) + 1 - zeros;
+  return round_words(larger_sign_exponent & SIGN_BIT, field, kept, low << zeros);
 }
 
-// The same as add_finite for two normal values, in 64-bit words and with
-// few branches (the signs and sizes of a program's operands follow no
-// pattern a branch predictor could learn).
-inline SoftExtended add_normal(SoftExtended a, SoftExtended b, bool b_negative) {
-  using namespace soft_format;
-  const bool swap = b.biased_exponent() > a.biased_exponent() ||
-                    (b.biased_exponent() == a.biased_exponent() && b.significand > a.significand);
-  const std::uint64_t larger = swap ? b.significand : a.significand;
-  const std::uint64_t smaller = swap ? a.significand : b.significand;
-  unsigned field = swap ? b.biased_exponent() : a.biased_exponent();
-  const unsigned distance = field - (swap ? a.biased_exponent() : b.biased_exponent());
-  const bool negative = swap ? b_negative : a.negative();
-  const Aligned part = distance == 0 ? Aligned{smaller, 0} : align(smaller, distance);
-  std::uint64_t kept;
-  std::uint64_t rest;
-  if (a.negative() == b_negative) {
-    kept = larger + part.overlap;
-    rest = part.below;
-    const bool carry = kept < larger;  // one more bit goes
-    rest = carry ? (kept << 63) | (rest >> 1) | (rest & 1) : rest;
-    kept = carry ? (kept >> 1) | INTEGER_BIT : kept;
-    field += carry ? 1 : 0;
-  } else {
-    // larger:0 - overlap:below, exact but for the sticky bit, which lies
-    // far enough below the rounding position.
-    kept = larger - part.overlap - (part.below != 0 ? 1 : 0);
-    rest = -part.below;
-    if (kept == 0 && rest == 0) return signed_zero(false);  // exact cancellation gives +0
-    const int shift = kept != 0 ? std::countl_zero(kept) : 64 + std::countl_zero(rest);
-    if (shift >= 64) {
-      kept = rest << (shift - 64);
-      rest = 0;
-    } else if (shift > 0) {
-      kept = (kept << shift) | (rest >> (64 - shift));
-      rest <<= shift;
-    }
-    if (static_cast<int>(field) <= shift) {  // below the normal range
-      Unpacked y = unpack_normal(b);
-      y.negative = b_negative;
-      return add_finite(unpack_normal(a), y);
-    }
-    field -= static_cast<unsigned>(shift);
-  }
-  const bool up = rounds_up(rest, INTEGER_BIT, (kept & 1) != 0);
-  kept += up ? 1 : 0;
-  if (kept == 0) {  // rounded up from all ones
-    kept = INTEGER_BIT;
-    ++field;
-  }
-  if (field >= MAX_EXPONENT_FIELD) [[unlikely]] return signed_infinity(negative);
-  return SoftExtended{kept, static_cast<std::uint16_t>((negative ? SIGN_BIT : 0) | field)};
-}
-
-inline SoftExtended add_with_sign(SoftExtended a, SoftExtended b, bool b_negative) {
-  if (is_normal(a) && is_normal(b)) [[likely]] return add_normal(a, b, b_negative);
-  return add_other(a, b, b_negative);
+// a + b with b's sign and exponent field taken as b_sign_exponent.
+[[gnu::always_inline]] inline SoftExtended add_with_sign(SoftExtended a, SoftExtended b, std::uint32_t b_sign_exponent) {
+  if (both_normal(a, b)) [[likely]] return add_normal(a, b, b_sign_exponent);
+  return add_other(a, b, (b_sign_exponent & soft_format::SIGN_BIT) != 0);
 }
 
 }  // namespace soft_parts
@@ -120,10 +98,12 @@ inline SoftExtended add_with_sign(SoftExtended a, SoftExtended b, bool b_negativ
 namespace soft {
 // Rounded once to 64 bits, to nearest even; an exact zero sum is +0 unless
 // both are -0; infinities of opposite signs give the indefinite NaN.
-inline SoftExtended add(SoftExtended a, SoftExtended b) { return soft_parts::add_with_sign(a, b, b.negative()); }
+[[gnu::always_inline]] inline SoftExtended add(SoftExtended a, SoftExtended b) {
+  return soft_parts::add_with_sign(a, b, b.sign_exponent);
+}
 // A NaN b is passed on with its own sign, as the unit does.
-inline SoftExtended subtract(SoftExtended a, SoftExtended b) {
-  return soft_parts::add_with_sign(a, b, !b.negative());
+[[gnu::always_inline]] inline SoftExtended subtract(SoftExtended a, SoftExtended b) {
+  return soft_parts::add_with_sign(a, b, b.sign_exponent ^ soft_format::SIGN_BIT);
 }
 }  // namespace soft
 }  // namespace vortanex

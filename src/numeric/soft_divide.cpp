@@ -13,7 +13,7 @@ SoftExtended divide_other(SoftExtended a, SoftExtended b) {
   if (class_b == SoftClass::zero) raise_runtime_error(class_a == SoftClass::zero ? error::OVERFLOW : error::DIVISION_BY_ZERO);
   const bool negative = a.negative() != b.negative();
   if (class_a == SoftClass::finite && class_b == SoftClass::finite) {
-    return divide_finite(negative, unpack(a), unpack(b));  // a denormal among them
+    return divide_finite(sign_bit(negative), unpack(a), unpack(b));  // a denormal among them
   }
   if (const auto nan = invalid_or_nan(a, class_a, b, class_b)) return *nan;
   if (class_a == SoftClass::infinity) {

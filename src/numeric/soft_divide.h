@@ -45,13 +45,14 @@ inline Quotient divide_significands_estimated(std::uint64_t significand, int shi
   return Quotient{quotient, static_cast<std::uint64_t>(remainder)};
 }
 
-inline Quotient divide_significands(std::uint64_t significand, int shift, std::uint64_t divisor) {
+[[gnu::always_inline]] inline Quotient divide_significands(std::uint64_t significand, int shift, std::uint64_t divisor) {
 #if defined(__x86_64__)
   // x86-64 divides 128 bits by 64 in one instruction; the quotient fits,
   // so it cannot trap.
-  const Wide dividend = Wide{significand} << shift;
-  std::uint64_t quotient = static_cast<std::uint64_t>(dividend);
-  std::uint64_t remainder = static_cast<std::uint64_t>(dividend >> 64);
+  // The dividend's two words, without a branch on the shift.
+  const auto short_of_64 = static_cast<unsigned>(64 - shift);  // 0 or 1
+  std::uint64_t quotient = (significand << 63) & -std::uint64_t{short_of_64};
+  std::uint64_t remainder = significand >> short_of_64;
   asm("divq %[divisor]" : "+a"(quotient), "+d"(remainder) : [divisor] "r"(divisor) : "cc");
   return Quotient{quotient, remainder};
 #else
@@ -59,18 +60,27 @@ inline Quotient divide_significands(std::uint64_t significand, int shift, std::u
 #endif
 }
 
-inline SoftExtended divide_finite(bool negative, Unpacked x, Unpacked y) {
+// (The sign as sign_bit gives it.)
+[[gnu::always_inline]] inline SoftExtended divide_finite(std::uint32_t sign, Unpacked x, Unpacked y) {
   // Shifted so that the quotient has exactly 64 bits.
   const int shift = x.significand >= y.significand ? 63 : 64;
   const Quotient q = divide_significands(x.significand, shift, y.significand);
+  // The quotient's top bit has the weight 2^(x.exponent - y.exponent - shift + 63).
+  const int field = x.exponent - y.exponent - shift + 63 + soft_format::EXPONENT_BIAS;
+  // What the divisor lacks to the next multiple: the remainder is above
+  // half the divisor when it exceeds that, half when it equals it.
+  const std::uint64_t other_part = y.significand - q.remainder;
+  if (inside_normal_range(field)) [[likely]] {
+    // Up above half way, or half way with the quotient odd (the remainder
+    // plus one stays below 2^64).
+    const bool up = q.remainder + (q.quotient & 1) > other_part;
+    return pack_rounded(sign, field, round_word_up(q.quotient, up));
+  }
   // Below the quotient's 64 bits: a half (the remainder at least half the
   // divisor) and a sticky bit (a remainder neither 0 nor exactly half).
-  const std::uint64_t other_part = y.significand - q.remainder;
   const std::uint64_t half_bit = q.remainder >= other_part ? soft_format::INTEGER_BIT : 0;
   const std::uint64_t sticky_bit = q.remainder != 0 && q.remainder != other_part ? 1 : 0;
-  // The quotient's top bit has the weight 2^(x.exponent - y.exponent - shift + 63).
-  return round_normalized(negative, x.exponent - y.exponent - shift + 63 + soft_format::EXPONENT_BIAS,
-                          (Wide{q.quotient} << 64) | half_bit | sticky_bit);
+  return round_normalized(sign != 0, field, (Wide{q.quotient} << 64) | half_bit | sticky_bit);
 }
 
 // Either operand not normal: the faults of a zero divisor, and the rest.
@@ -82,9 +92,9 @@ namespace soft {
 // Rounded once. A non-zero dividend (a NaN included) over a zero divisor
 // raises "Division by zero"; zero over zero is an invalid operation,
 // "Overflow".
-inline SoftExtended divide(SoftExtended a, SoftExtended b) {
-  if (soft_parts::is_normal(a) && soft_parts::is_normal(b)) [[likely]] {
-    return soft_parts::divide_finite(a.negative() != b.negative(), soft_parts::unpack_normal(a),
+[[gnu::always_inline]] inline SoftExtended divide(SoftExtended a, SoftExtended b) {
+  if (soft_parts::both_normal(a, b)) [[likely]] {
+    return soft_parts::divide_finite((a.sign_exponent ^ b.sign_exponent) & soft_format::SIGN_BIT, soft_parts::unpack_normal(a),
                                      soft_parts::unpack_normal(b));
   }
   return soft_parts::divide_other(a, b);

@@ -4,6 +4,14 @@ namespace vortanex::soft_parts {
 
 SoftExtended round_to_extended_outside(bool negative, int field, Wide significand) {
   using namespace soft_format;
+  if (field >= 1) {
+    // The top field: the rounding may carry it to an infinity (overflow
+    // masked).
+    const RoundedWord rounded =
+        round_word(static_cast<std::uint64_t>(significand >> 64), static_cast<std::uint64_t>(significand));
+    if (rounded.wrapped || field >= static_cast<int>(MAX_EXPONENT_FIELD)) return signed_infinity(negative);
+    return SoftExtended{rounded.kept, static_cast<std::uint16_t>(sign_bit(negative) | static_cast<std::uint32_t>(field))};
+  }
   const std::uint16_t sign = negative ? SIGN_BIT : 0;
   // A denormal: the significand (normalised, bit 127 set) loses 1 - field
   // bits more than a normal one.

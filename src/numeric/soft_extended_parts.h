@@ -35,17 +35,26 @@ inline Unpacked unpack(SoftExtended x) {
 
 // A normal value (exponent field 1 to 0x7FFE, integer bit set): the fast
 // path of every operation, which needs no normalising.
-constexpr bool is_normal(SoftExtended x) {
+[[gnu::always_inline]] constexpr bool is_normal(SoftExtended x) {
   return x.biased_exponent() - 1u < soft_format::MAX_EXPONENT_FIELD - 1u && (x.significand >> 63) != 0;
 }
 
-inline Unpacked unpack_normal(SoftExtended x) {
+// Both normal: the larger of the fields less one (0 wraps to the top)
+// below 0x7FFE, and both integer bits set.
+[[gnu::always_inline]] constexpr bool both_normal(SoftExtended a, SoftExtended b) {
+  const unsigned below_a = a.biased_exponent() - 1u;
+  const unsigned below_b = b.biased_exponent() - 1u;
+  const unsigned larger = below_a > below_b ? below_a : below_b;
+  return (larger < soft_format::MAX_EXPONENT_FIELD - 1u) & (((a.significand & b.significand) >> 63) != 0);
+}
+
+[[gnu::always_inline]] inline Unpacked unpack_normal(SoftExtended x) {
   return Unpacked{x.negative(), static_cast<int>(x.biased_exponent()) - soft_format::EXPONENT_BIAS, x.significand};
 }
 
 // A significand's value divided by 2^11, to 53 bits: a double that guesses
 // where the exact integer arithmetic checks.
-inline double approximate(std::uint64_t significand) {
+[[gnu::always_inline]] inline double approximate(std::uint64_t significand) {
   return static_cast<double>(static_cast<std::int64_t>(significand >> 11));
 }
 
@@ -61,6 +70,9 @@ constexpr bool rounds_up(Bits rest, Bits half, bool kept_odd) {
   return rest > half || (rest == half && kept_odd);
 }
 
+// The sign of the fast paths, as the bit of a sign_exponent: SIGN_BIT or 0.
+constexpr std::uint32_t sign_bit(bool negative) { return negative ? soft_format::SIGN_BIT : 0u; }
+
 inline SoftExtended signed_zero(bool negative) {
   return SoftExtended{0, static_cast<std::uint16_t>(negative ? soft_format::SIGN_BIT : 0)};
 }
@@ -71,31 +83,69 @@ inline SoftExtended signed_infinity(bool negative) {
   return result;
 }
 
-// The result of round_normalized below the normal range: a denormal, or
-// zero.
+// The result of round_normalized outside the fields 1 to 0x7FFD: a
+// denormal or zero below, the top field or an infinity above.
 SoftExtended round_to_extended_outside(bool negative, int field, Wide significand);
 
-// The one rounding of every result. The exact value is significand x
+// The rounding of a normalised 128-bit significand to its top 64 bits,
+// nearest even, without a branch (the dropped bits of results follow no
+// pattern a branch predictor could learn): the low word plus 2^63 - 1,
+// plus one more when the kept part is odd, carries exactly when the
+// dropped bits round up. The kept part wraps to 0 only from all ones.
+struct RoundedWord {
+  std::uint64_t kept;
+  bool wrapped;
+};
+
+[[gnu::always_inline]] inline RoundedWord round_word(std::uint64_t high, std::uint64_t low) {
+  const std::uint64_t bias = (soft_format::INTEGER_BIT - 1) + (high & 1);
+  const std::uint64_t sum = low + bias;
+  const std::uint64_t kept = high + (sum < low ? 1 : 0);
+  return RoundedWord{kept, kept == 0};
+}
+
+// The same with a known dropped part: `up` tells whether it rounds up.
+[[gnu::always_inline]] inline RoundedWord round_word_up(std::uint64_t high, bool up) {
+  const std::uint64_t kept = high + (up ? 1 : 0);
+  return RoundedWord{kept, kept == 0};
+}
+
+// Fields 1 to 0x7FFD, where a rounded significand stays normal, whether
+// or not the rounding wraps it: one test for the fast paths.
+constexpr bool inside_normal_range(int field) {
+  return static_cast<unsigned>(field - 1) < soft_format::MAX_EXPONENT_FIELD - 2;
+}
+
+// A rounded significand with the exponent field of its top bit before the
+// rounding, inside_normal_range: a wrap from all ones is 2^63 one field
+// higher (rare, so a branch costs less than arithmetic). The sign as
+// sign_bit gives it.
+[[gnu::always_inline]] inline SoftExtended pack_rounded(std::uint32_t sign, int field, RoundedWord rounded) {
+  std::uint64_t kept = rounded.kept;
+  if (rounded.wrapped) [[unlikely]] {
+    kept = soft_format::INTEGER_BIT;
+    ++field;
+  }
+  return SoftExtended{kept, static_cast<std::uint16_t>(sign | static_cast<std::uint32_t>(field))};
+}
+
+// The one rounding of every result (round_words takes the significand as
+// its two words). The exact value is significand x
 // 2^(field - 16383 - 127), significand normalised (bit 127 set), or any
 // value that differs from it only below the significand's lowest bits (a
 // sticky bit). It is rounded to nearest even at 64 bits, or at the
 // denormals' fixed scale 2^-16445 below the normal range; a magnitude that
 // rounds to 2^16384 or more is an infinity (overflow masked).
-inline SoftExtended round_normalized(bool negative, int field, Wide significand) {
-  using namespace soft_format;
-  if (field >= 1) [[likely]] {
-    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
-    const auto rest = static_cast<std::uint64_t>(significand);
-    if (rounds_up(rest, INTEGER_BIT, (kept & 1) != 0) && ++kept == 0) {
-      kept = INTEGER_BIT;
-      ++field;
-    }
-    if (field < static_cast<int>(MAX_EXPONENT_FIELD)) [[likely]] {
-      return SoftExtended{kept, static_cast<std::uint16_t>((negative ? SIGN_BIT : 0) | field)};
-    }
-    return signed_infinity(negative);
-  }
-  return round_to_extended_outside(negative, field, significand);
+// (The sign as sign_bit gives it.)
+[[gnu::always_inline]] inline SoftExtended round_words(std::uint32_t sign, int field, std::uint64_t high,
+                                                       std::uint64_t low) {
+  if (inside_normal_range(field)) [[likely]] return pack_rounded(sign, field, round_word(high, low));
+  return round_to_extended_outside(sign != 0, field, (Wide{high} << 64) | low);
+}
+
+[[gnu::always_inline]] inline SoftExtended round_normalized(bool negative, int field, Wide significand) {
+  return round_words(sign_bit(negative), field, static_cast<std::uint64_t>(significand >> 64),
+                     static_cast<std::uint64_t>(significand));
 }
 
 // The same for any non-zero significand: the value significand x
@@ -108,9 +158,14 @@ inline SoftExtended round_to_extended(bool negative, int exponent, Wide signific
 // A significand with its top bit at 127 or 126, as a sum or a product of
 // two normalised ones has: normalised with the field of its top bit, given
 // that of bit 127.
-inline SoftExtended round_top_two(bool negative, int field, Wide significand) {
-  const bool top = (significand >> 127) != 0;
-  return round_normalized(negative, top ? field : field - 1, top ? significand : significand << 1);
+[[gnu::always_inline]] inline SoftExtended round_top_two(std::uint32_t sign, int field, Wide significand) {
+  // Without a branch: which of the two it is follows no pattern.
+  auto high = static_cast<std::uint64_t>(significand >> 64);
+  auto low = static_cast<std::uint64_t>(significand);
+  const std::uint64_t low_top = (high >> 63) ^ 1;
+  high = (high << low_top) | ((low >> 63) & low_top);
+  low <<= low_top;
+  return round_words(sign, field - static_cast<int>(low_top), high, low);
 }
 
 // A finite non-zero value written again in its canonical encoding, as an

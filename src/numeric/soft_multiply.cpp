@@ -7,7 +7,7 @@ SoftExtended multiply_other(SoftExtended a, SoftExtended b) {
   const SoftClass class_b = classify(b);
   const bool negative = a.negative() != b.negative();
   if (class_a == SoftClass::finite && class_b == SoftClass::finite) {
-    return multiply_finite(negative, unpack(a), unpack(b));  // a denormal among them
+    return multiply_finite(sign_bit(negative), unpack(a), unpack(b));  // a denormal among them
   }
   if (const auto nan = invalid_or_nan(a, class_a, b, class_b)) return *nan;
   if (class_a == SoftClass::infinity || class_b == SoftClass::infinity) {

@@ -8,9 +8,10 @@
 namespace vortanex {
 namespace soft_parts {
 
-inline SoftExtended multiply_finite(bool negative, Unpacked x, Unpacked y) {
+// (The sign as sign_bit gives it.)
+[[gnu::always_inline]] inline SoftExtended multiply_finite(std::uint32_t sign, Unpacked x, Unpacked y) {
   // The product of two normalised significands has its top bit at 127 or 126.
-  return round_top_two(negative, x.exponent + y.exponent + 1 + soft_format::EXPONENT_BIAS,
+  return round_top_two(sign, x.exponent + y.exponent + 1 + soft_format::EXPONENT_BIAS,
                        Wide{x.significand} * y.significand);
 }
 
@@ -20,9 +21,9 @@ SoftExtended multiply_other(SoftExtended a, SoftExtended b);
 
 namespace soft {
 // Rounded once; zero times infinity gives the indefinite NaN.
-inline SoftExtended multiply(SoftExtended a, SoftExtended b) {
-  if (soft_parts::is_normal(a) && soft_parts::is_normal(b)) [[likely]] {
-    return soft_parts::multiply_finite(a.negative() != b.negative(), soft_parts::unpack_normal(a),
+[[gnu::always_inline]] inline SoftExtended multiply(SoftExtended a, SoftExtended b) {
+  if (soft_parts::both_normal(a, b)) [[likely]] {
+    return soft_parts::multiply_finite((a.sign_exponent ^ b.sign_exponent) & soft_format::SIGN_BIT, soft_parts::unpack_normal(a),
                                        soft_parts::unpack_normal(b));
   }
   return soft_parts::multiply_other(a, b);

@@ -41,7 +41,19 @@ inline SoftExtended widen_binary(std::uint64_t bits, int fraction_bits, int expo
 
 namespace soft {
 // Exact (a signaling NaN is quieted, as the unit's load does).
-inline SoftExtended widen(Real value) { return soft_parts::widen_binary(std::bit_cast<std::uint32_t>(value), 23, 8); }
+[[gnu::always_inline]] inline SoftExtended widen(Real value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t field = (bits >> 23) & 0xFFu;
+  if (field - 1u < 0xFEu) [[likely]] {
+    // A normal Real: its integer bit (set where the exponent's lowest bit
+    // was) and fraction at the top, the exponent above them shifted out; its
+    // exponent rebiased.
+    return SoftExtended{std::uint64_t{bits | 0x800000u} << 40,
+                        static_cast<std::uint16_t>(((bits >> 16) & soft_format::SIGN_BIT) + field +
+                                                   (soft_format::EXPONENT_BIAS - 127))};
+  }
+  return soft_parts::widen_binary(bits, 23, 8);
+}
 inline SoftExtended widen(double value) {
   return soft_parts::widen_binary(std::bit_cast<std::uint64_t>(value), 52, 11);
 }

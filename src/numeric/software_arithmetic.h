@@ -26,17 +26,17 @@ namespace vortanex {
 struct SoftwareArithmetic {
   using Value = SoftExtended;
 
-  static Value widen(Real value) { return soft::widen(value); }
-  static Value widen(double value) { return soft::widen(value); }
+  [[gnu::always_inline]] static Value widen(Real value) { return soft::widen(value); }
+  [[gnu::always_inline]] static Value widen(double value) { return soft::widen(value); }
 
-  static Value add(Value a, Value b) { return soft::add(a, b); }
-  static Value subtract(Value a, Value b) { return soft::subtract(a, b); }
-  static Value multiply(Value a, Value b) { return soft::multiply(a, b); }
-  static Value divide(Value a, Value b) { return soft::divide(a, b); }
-  static Value negate(Value a) { return soft::negate(a); }
-  static Value square_root(Value x) { return soft::square_root(x); }
+  [[gnu::always_inline]] static Value add(Value a, Value b) { return soft::add(a, b); }
+  [[gnu::always_inline]] static Value subtract(Value a, Value b) { return soft::subtract(a, b); }
+  [[gnu::always_inline]] static Value multiply(Value a, Value b) { return soft::multiply(a, b); }
+  [[gnu::always_inline]] static Value divide(Value a, Value b) { return soft::divide(a, b); }
+  [[gnu::always_inline]] static Value negate(Value a) { return soft::negate(a); }
+  [[gnu::always_inline]] static Value square_root(Value x) { return soft::square_root(x); }
 
-  static Real round_to_real(Value x) { return soft::round_to_real(x); }
+  [[gnu::always_inline]] static Real round_to_real(Value x) { return soft::round_to_real(x); }
   static double round_to_double(Value x) { return soft::round_to_double(x); }
   static std::int16_t real_to_integer(Value x) { return soft::real_to_integer(x); }
   static std::int32_t real_to_integer32(Value x) { return soft::real_to_integer32(x); }
@@ -54,8 +54,8 @@ struct SoftwareArithmetic {
 // NO87: the software arithmetic with its own three corners, the Newton
 // square root and the store of tiny values and of -0 as +0.
 struct No87Arithmetic : SoftwareArithmetic {
-  static Value square_root(Value x) { return soft::newton_square_root(x); }
-  static Real round_to_real(Value x) { return soft::round_to_real_no87(x); }
+  [[gnu::always_inline]] static Value square_root(Value x) { return soft::newton_square_root(x); }
+  [[gnu::always_inline]] static Real round_to_real(Value x) { return soft::round_to_real_no87(x); }
 };
 
 }  // namespace vortanex
