@@ -1,5 +1,6 @@
 #include "sim/guarded_frame.h"
 
+#include "console/graphics.h"
 #include "numeric/arithmetic_choice.h"
 #include "runtime/runtime.h"
 #include "sim/orbit_plotter.h"
@@ -33,8 +34,6 @@ struct Dot {
 struct PlainFrame {
   Real reference_x = 0, reference_y = 0;
   Real field_left = 0, field_right = 0, field_bottom = 0, field_top = 0;
-  double window_x1 = 0, window_x2 = 0, window_y1 = 0, window_y2 = 0;
-  double scale_x = 0, scale_y = 0;
   int drawn = 0;  // dots inside the plotting bound
   std::uint8_t last_colour = 0;
   int visible = 0;  // of those, dots inside the viewport
@@ -67,13 +66,10 @@ bool plain_frame(const StarTable& t, int passes, PlainFrame& f) {
   const bool collapsed = left == right || bottom == top;
   if (left > right) std::swap(left, right);
   if (bottom > top) std::swap(bottom, top);
-  f.window_x1 = left;
-  f.window_x2 = right;
-  f.window_y1 = bottom;
-  f.window_y2 = top;
+  double scale_x = 0, scale_y = 0;
   if (!collapsed) {
-    f.scale_x = static_cast<double>(Extended{static_cast<double>(VIEW_RIGHT)} / (Extended{right} - Extended{left}));
-    f.scale_y = static_cast<double>(Extended{static_cast<double>(VIEW_BOTTOM)} / (Extended{top} - Extended{bottom}));
+    scale_x = static_cast<double>(Extended{static_cast<double>(VIEW_RIGHT)} / (Extended{right} - Extended{left}));
+    scale_y = static_cast<double>(Extended{static_cast<double>(VIEW_BOTTOM)} / (Extended{top} - Extended{bottom}));
   }
   for (int i = 0; i < passes; ++i) {
     const Real x = t.x[i];
@@ -84,8 +80,8 @@ bool plain_frame(const StarTable& t, int passes, PlainFrame& f) {
     f.last_colour = static_cast<std::uint8_t>(i + 1);
     std::int16_t px;
     std::int16_t py;
-    if (!pixel_coordinate((Extended{x} - Extended{left}) * Extended{f.scale_x}, px) ||
-        !pixel_coordinate((Extended{y} - Extended{top}) * Extended{f.scale_y}, py)) {
+    if (!pixel_coordinate((Extended{x} - Extended{left}) * Extended{scale_x}, px) ||
+        !pixel_coordinate((Extended{y} - Extended{top}) * Extended{scale_y}, py)) {
       return false;  // "Overflow"
     }
     py = static_cast<std::int16_t>(static_cast<std::uint16_t>(0u - static_cast<std::uint16_t>(py)));
@@ -119,22 +115,12 @@ void commit_frame(Runtime& runtime, ProgramState& program, int passes, const Pla
   }
   if (f.drawn > 0) {
     w.dot_colour = static_cast<Real>(f.last_colour);
-    runtime.run.display_used = true;
-    GraphicsState& g = runtime.graphics;
-    g.left = g.top = 0;
-    g.right = VIEW_RIGHT;
-    g.bottom = VIEW_BOTTOM;
-    g.origin_x = g.origin_y = 0;
-    g.span_x = VIEW_RIGHT;
-    g.span_y = VIEW_BOTTOM;
-    g.window_active = true;
-    g.x1 = f.window_x1;
-    g.x2 = f.window_x2;
-    g.y1 = f.window_y1;
-    g.y2 = f.window_y2;
-    g.sx = f.scale_x;
-    g.sy = f.scale_y;
-    g.drawing_color = f.last_colour;
+    // The drawing operations' own state as the last dot leaves it, from the
+    // operations themselves: the plain pass found the window sound, so
+    // neither can fault here.
+    set_viewport<ExtendedReal>(runtime, 0, 0, VIEW_RIGHT, VIEW_BOTTOM);
+    set_world_window<ExtendedReal>(runtime, w.field_left, w.field_bottom, w.field_right, w.field_top);
+    runtime.graphics.drawing_color = f.last_colour;
     ScreenMemory& screen = runtime.machine.screen;
     for (int k = 0; k < f.visible; ++k) {
       const Dot& dot = f.dots[static_cast<std::size_t>(k)];
