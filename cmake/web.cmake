@@ -15,3 +15,34 @@ set_property(TARGET vortanex_node APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_
 # The runner itself, beside its loader.
 add_custom_command(TARGET vortanex_node POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/node/vortanex ${CMAKE_BINARY_DIR}/node/vortanex)
+
+# The page's display, with the window's painter (the same colours, font,
+# blink and cursor) and its PNG of a painted screen, which use no SDL.
+add_library(vortanex_page_display STATIC src/platform/web/web_presenter.cpp
+  src/platform/window/frame_painter.cpp src/platform/window/screen_png.cpp)
+target_link_libraries(vortanex_page_display PUBLIC vortanex_platform)
+
+# The page's worker program, and the site around it.
+set(VORTANEX_SITE ${CMAKE_BINARY_DIR}/site)
+add_executable(vortanex_page src/app/main.cpp src/app/web_presenters.cpp)
+target_link_libraries(vortanex_page PRIVATE vortanex vortanex_page_display)
+# The worker starts the program itself once its ring is set up.
+target_link_options(vortanex_page PRIVATE -sENVIRONMENT=worker -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
+  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS,ENV]")
+set_target_properties(vortanex_page PROPERTIES OUTPUT_NAME vortanex RUNTIME_OUTPUT_DIRECTORY ${VORTANEX_SITE})
+file(GLOB VORTANEX_SITE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*)
+file(GLOB VORTANEX_EXAMPLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
+# The examples the page offers, by name.
+set(VORTANEX_EXAMPLE_LIST "")
+foreach(example ${VORTANEX_EXAMPLE_FILES})
+  cmake_path(GET example FILENAME name)
+  string(APPEND VORTANEX_EXAMPLE_LIST "${name}\n")
+endforeach()
+file(WRITE ${VORTANEX_SITE}/examples/index.txt "${VORTANEX_EXAMPLE_LIST}")
+add_custom_target(vortanex_site ALL
+  COMMAND ${CMAKE_COMMAND} -E copy ${VORTANEX_SITE_FILES} ${VORTANEX_SITE}/
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORTANEX_SITE}/examples
+  COMMAND ${CMAKE_COMMAND} -E copy ${VORTANEX_EXAMPLE_FILES} ${VORTANEX_SITE}/examples/
+  DEPENDS ${VORTANEX_SITE_FILES} ${VORTANEX_EXAMPLE_FILES}
+  COMMENT "Copying the page's files")
+add_dependencies(vortanex_site vortanex_page)
