@@ -1,6 +1,8 @@
 // Serves the page's site on 127.0.0.1 with the headers that make it
 // cross-origin isolated (tools/web-serve.sh starts it).
-//   node web/serve.js SITE_FOLDER [PORT]     PORT 0 (the default): any free one
+//   node web/serve.js SITE_FOLDER [PORT] [--plain]
+// PORT 0 (the default): any free one. --plain leaves the isolation headers
+// out, as a static host may (the page's service worker then adds them).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -12,6 +14,7 @@ const TYPES = {
 };
 const root = path.resolve(process.argv[2] || '.');
 const port = Number(process.argv[3] || 0);
+const isolated = process.argv[4] !== '--plain';
 
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://127.0.0.1');
@@ -26,12 +29,12 @@ const server = http.createServer((request, response) => {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
-      'Cache-Control': 'no-cache',
-    });
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    if (isolated) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
+    response.writeHead(200, headers);
     response.end(bytes);
   });
 });

@@ -8,11 +8,11 @@
 //
 // Needs playwright-core (npm ci in tests/web) and chromium on PATH.
 'use strict';
-const { spawn, spawnSync } = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { chromium } = require(path.resolve(__dirname, '../../tests/web/node_modules/playwright-core'));
+const { launchChromium, serveSite } = require('../../tests/web/browser.js');
 
 const SOURCE = path.resolve(__dirname, '../..');
 const BINARY = process.env.VORTANEX_BINARY || path.join(SOURCE, 'build/vortanex');
@@ -76,14 +76,8 @@ async function main() {
   const size = siteSize();
   console.log(`site: ${size.raw} bytes, ${size.gzipped} bytes gzipped (-9, file by file)`);
 
-  const server = spawn(process.execPath, [path.join(SOURCE, 'web/serve.js'), path.join(WEB, 'site'), '0'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const address = await new Promise((resolve) => server.stdout.once('data', (c) => resolve(String(c).trim())));
-  const browser = await chromium.launch({
-    executablePath: 'chromium',
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  const { server, address } = await serveSite(path.join(WEB, 'site'));
+  const browser = await launchChromium();
 
   const firstPrompt = [];
   const runs = { chromium: [], chromiumNo87: [] };
@@ -125,9 +119,11 @@ async function main() {
     `chromium ${figures.chromiumNo87.toFixed(0)} ms (${(figures.chromiumNo87 / figures.nativeNo87).toFixed(2)}x)`);
   console.log('  (chromium: from the first title of the run to the held screen; node and native: the whole process)');
 
-  // CPU of the browser's processes: a held page, and a run at the default pace.
-  const pid = browser.process ? browser.process().pid : null;
-  if (pid) {
+  // CPU of the browser's processes (all of this script's descendants: the
+  // browser's, and the idle server's): a held page, and a run at the
+  // default pace.
+  const pid = process.pid;
+  {
     const held = await browser.newPage();
     await held.goto(`${address}?speed=max&replies=${encodeURIComponent(fs.readFileSync(path.join(SOURCE, 'examples/sun_earth.txt'), 'latin1'))}`);
     await held.waitForFunction(() => document.title.includes('press a key to close'));

@@ -7,27 +7,18 @@
 // CHROMIUM names the browser (default: chromium on PATH).
 'use strict';
 const assert = require('node:assert');
-const { spawn, spawnSync } = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test, before, after } = require('node:test');
 const zlib = require('node:zlib');
-const { chromium } = require('playwright-core');
+const { launchChromium, serveSite } = require('./browser.js');
 
 const SOURCE = path.resolve(__dirname, '../..');
 const BINARY = process.env.VORTANEX_BINARY;
 const SITE = process.env.VORTANEX_SITE;
 const TIMEOUT = 60000;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const folder of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(folder, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
-}
 
 // The pixels of an 8-bit palette PNG (colour type 3, no interlace) as RGB.
 function paletteImage(bytes) {
@@ -98,17 +89,8 @@ let address = null;
 let browser = null;
 
 before(async () => {
-  server = spawn(process.execPath, [path.join(SOURCE, 'web/serve.js'), SITE, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  address = await new Promise((resolve, reject) => {
-    server.stdout.once('data', (chunk) => resolve(String(chunk).trim()));
-    server.once('exit', (code) => reject(new Error(`the server ended (${code})`)));
-  });
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    // This machine's closed network: nothing of the browser's own calls out.
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  ({ server, address } = await serveSite(SITE));
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -221,6 +203,20 @@ for (const [name, press] of [
     await page.close();
   });
 }
+
+test('on a host without the isolation headers the service worker adds them', async () => {
+  const { server: plain, address: plainAddress } = await serveSite(SITE, ['--plain']);
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(plainAddress);
+    await page.waitForFunction(() => window.crossOriginIsolated && window.vortanex.screenText.includes('TIME INTERVAL'),
+      null, { timeout: TIMEOUT });
+    await context.close();
+  } finally {
+    plain.kill();
+  }
+});
 
 test('a fault\'s report stands on the screen as the native program writes it', async () => {
   const replies = example('comet_overflow.txt');

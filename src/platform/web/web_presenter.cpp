@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/cp437.h"
@@ -256,8 +254,13 @@ void WebPresenter::update_title(const Machine& machine, Clock::time_point now) {
 }
 
 void WebPresenter::send_file(const char* name, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // stdio rather than a stream: iostreams would add a third to the wasm.
+  std::string bytes;
+  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, got);
+    std::fclose(in);
+  }
   page_offer_file(name, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
