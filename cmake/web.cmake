@@ -28,7 +28,7 @@ add_executable(vortanex_page src/app/main.cpp src/app/web_presenters.cpp)
 target_link_libraries(vortanex_page PRIVATE vortanex vortanex_page_display)
 # The worker starts the program itself once its ring is set up.
 target_link_options(vortanex_page PRIVATE -sENVIRONMENT=worker -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
-  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS,ENV]")
+  "-sEXPORTED_RUNTIME_METHODS=[callMain,ENV]")
 set_target_properties(vortanex_page PROPERTIES OUTPUT_NAME vortanex RUNTIME_OUTPUT_DIRECTORY ${VORTANEX_SITE})
 file(GLOB VORTANEX_SITE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*)
 file(GLOB VORTANEX_EXAMPLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)

@@ -18,8 +18,11 @@ const SOURCE = path.resolve(__dirname, '../..');
 const BINARY = process.env.VORTANEX_BINARY || path.join(SOURCE, 'build/vortanex');
 const WEB = process.env.VORTANEX_WEB || path.join(SOURCE, 'build-web');
 const LAUNCHES = Number(process.argv[2] || 3);
-const FIFTEEN = fs.readFileSync(path.join(SOURCE, 'examples/fifteen_stars.txt'), 'latin1');
-const PASSES = 2500;  // the fifteen-star example's passes
+// The fifteen-star example run for 100 years instead of 5 (50,016 passes),
+// so that starting the program is a small part of the time.
+const FIFTEEN = fs.readFileSync(path.join(SOURCE, 'examples/fifteen_stars.txt'), 'latin1')
+  .replace(/^([^\r]*\r\n)5\r\n/, (_, first) => `${first}100\r\n`);
+const PASSES = 50016;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -87,13 +90,12 @@ async function main() {
     await page.waitForFunction(() => window.vortanex.screenText.includes('TIME INTERVAL'));
     firstPrompt.push(await page.evaluate(() => window.vortanex.loadToFirstFrame));
     await page.close();
+    // From the first prompt (the program started) to the held screen.
     for (const [key, no87] of [['chromium', ''], ['chromiumNo87', '&no87=1']]) {
       const run = await browser.newPage();
       await run.goto(`${address}?speed=max&replies=${encodeURIComponent(FIFTEEN)}${no87}`);
-      await run.waitForFunction(() => document.title.includes(' - pass') || document.title.includes('years'));
-      const start = await run.evaluate(() => performance.now());
-      await run.waitForFunction(() => document.title.includes('press a key to close'), null, { timeout: 300000 });
-      runs[key].push((await run.evaluate(() => performance.now())) - start);
+      await run.waitForFunction(() => document.title.includes('press a key to close'), null, { timeout: 300000, polling: 5 });
+      runs[key].push(await run.evaluate(() => performance.now() - window.vortanex.loadToFirstFrame));
       await run.close();
     }
   }
@@ -101,23 +103,29 @@ async function main() {
 
   const node = path.join(WEB, 'node/vortanex');
   const headless = ['--display', 'headless'];
+  // Less the time to start and end the program (--version), for node and
+  // native alike.
+  const startup = (command) => median(Array.from({ length: LAUNCHES }, () => timed(command, ['--version'], {})));
+  const nativeStart = startup(BINARY);
+  const nodeStart = startup(node);
+  console.log(`starting and ending (--version): native ${nativeStart.toFixed(0)} ms, node ${nodeStart.toFixed(0)} ms`);
   const figures = {
-    native: median(Array.from({ length: LAUNCHES }, () => timed(BINARY, headless, {}))),
-    nativeNo87: median(Array.from({ length: LAUNCHES }, () => timed(BINARY, headless, { NO87: '1' }))),
-    node: median(Array.from({ length: LAUNCHES }, () => timed(node, headless, {}))),
-    nodeNo87: median(Array.from({ length: LAUNCHES }, () => timed(node, headless, { NO87: '1' }))),
+    native: median(Array.from({ length: LAUNCHES }, () => timed(BINARY, headless, {}))) - nativeStart,
+    nativeNo87: median(Array.from({ length: LAUNCHES }, () => timed(BINARY, headless, { NO87: '1' }))) - nativeStart,
+    node: median(Array.from({ length: LAUNCHES }, () => timed(node, headless, {}))) - nodeStart,
+    nodeNo87: median(Array.from({ length: LAUNCHES }, () => timed(node, headless, { NO87: '1' }))) - nodeStart,
     chromium: median(runs.chromium),
     chromiumNo87: median(runs.chromiumNo87),
   };
   const perStep = (ms) => `${(ms / PASSES * 1000).toFixed(1)} us a pass`;
-  console.log('fifteen_stars.txt, --speed max, median wall time of the whole run:');
+  console.log('fifteen stars for 100 years (50,016 passes), --speed max, median wall time of the run:');
   console.log(`  x87-exact software (wasm) vs the x87 unit (native): native ${figures.native.toFixed(0)} ms (${perStep(figures.native)}), ` +
     `node ${figures.node.toFixed(0)} ms (${(figures.node / figures.native).toFixed(2)}x), ` +
     `chromium ${figures.chromium.toFixed(0)} ms (${(figures.chromium / figures.native).toFixed(2)}x, ${perStep(figures.chromium)})`);
   console.log(`  NO87 software on all three: native ${figures.nativeNo87.toFixed(0)} ms (${perStep(figures.nativeNo87)}), ` +
     `node ${figures.nodeNo87.toFixed(0)} ms (${(figures.nodeNo87 / figures.nativeNo87).toFixed(2)}x), ` +
     `chromium ${figures.chromiumNo87.toFixed(0)} ms (${(figures.chromiumNo87 / figures.nativeNo87).toFixed(2)}x)`);
-  console.log('  (chromium: from the first title of the run to the held screen; node and native: the whole process)');
+  console.log('  (chromium: from the first prompt to the held screen; node and native: the process less --version\'s)');
 
   // CPU of the browser's processes (all of this script's descendants: the
   // browser's, and the idle server's): a held page, and a run at the
