@@ -218,6 +218,28 @@ test('on a host without the isolation headers the service worker adds them', asy
   }
 });
 
+test('the NO87 setting reaches the program, which writes its value at start-up', async () => {
+  const page = await openPage('?no87=no%20coprocessor');
+  await waitForText(page, 'TIME INTERVAL');
+  // Written to standard output before the console is the screen's.
+  assert.match(await page.evaluate(() => window.vortanex.output), /^no coprocessor\r?\n$/);
+  await page.close();
+});
+
+test('the printer echo goes to a file the page offers', async () => {
+  const page = await openPage('?speed=max');
+  await waitForText(page, 'TIME INTERVAL');
+  await page.click('#echo');
+  await page.keyboard.type('0.001');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'LENGTH');
+  await page.click('#echo-save');
+  await page.waitForFunction(() => window.vortanex.files.length > 0, null, { timeout: TIMEOUT });
+  const echo = await page.evaluate(() => new TextDecoder('latin1').decode(window.vortanex.files[0].bytes));
+  assert.match(echo, /0\.001/);
+  await page.close();
+});
+
 test('a fault\'s report stands on the screen as the native program writes it', async () => {
   const replies = example('comet_overflow.txt');
   const report = nativeRun(replies).stdout.split('\r\n').find((line) => line.startsWith('Overflow'));

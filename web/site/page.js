@@ -28,7 +28,7 @@ const state = {
   loadToFirstFrame: null,
   typed: '',       // the replies of this run so far, as a link gives them
   files: [],       // files the program offered: {name, bytes}
-  stderr: '',
+  output: '',  // what the program wrote to its standard output and error
   screenText: '',
 };
 window.vortanex = state;
@@ -349,7 +349,7 @@ function onMessage(event) {
       offerFile(m.name, new Uint8Array(m.bytes));
       break;
     case 'stdout': case 'stderr':
-      state.stderr += `${m.text}\n`;
+      state.output += `${m.text}\n`;
       messageLine.textContent = m.text;
       break;
     case 'exit':

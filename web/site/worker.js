@@ -21,9 +21,11 @@ function start({ ring, args, environment, typedAhead }) {
     noInitialRun: true,
     print: (text) => postMessage({ type: 'stdout', text }),
     printErr: (text) => postMessage({ type: 'stderr', text }),
+    // Before the C library first reads its environment.
+    preRun: [() => {
+      for (const [name, value] of Object.entries(environment || {})) self.Module.ENV[name] = value;
+    }],
     onRuntimeInitialized: () => {
-      const ENV = self.Module.ENV;
-      for (const [name, value] of Object.entries(environment || {})) ENV[name] = value;
       let code = 0;
       try {
         code = self.Module.callMain(args);
