@@ -166,6 +166,11 @@ test('the sun_earth dialogue typed as keys, F10 and the run hold the native snap
   await page.waitForFunction(() => window.vortanex.exitCode !== null, null, { timeout: TIMEOUT });
   assert.strictEqual(await page.evaluate(() => window.vortanex.exitCode), 0);
   assert.strictEqual(await differingPixels(page, native.picture), 0);
+  // After the run "Save PNG" still gives the exact PNG.
+  await page.click('#save');
+  await page.waitForFunction(() => window.vortanex.files.length > 1, null, { timeout: TIMEOUT });
+  const kept = await page.evaluate(() => Array.from(window.vortanex.files[1].bytes));
+  assert.ok(Buffer.from(kept).equals(native.png), 'the PNG saved after the run is the native snapshot');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

@@ -248,10 +248,10 @@ function offerFile(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-// After the run: the held screen's picture as the canvas shows it (the
-// worker is gone, and with it the screen memory).
+// After the run: the last screen's PNG, which the program sent as the run
+// ended (the worker is gone, and with it the screen memory).
 function saveLastPicture() {
-  canvas.toBlob((blob) => blob && blob.arrayBuffer().then((b) => offerFile('vortanex-screen.png', new Uint8Array(b))));
+  if (state.lastScreen) offerFile(state.lastScreen.name, state.lastScreen.bytes);
 }
 
 function share() {
@@ -344,6 +344,7 @@ function onMessage(event) {
     }
     case 'title': document.title = m.text; break;
     case 'bell': ringBell(); break;
+    case 'last-screen': state.lastScreen = { name: m.name, bytes: new Uint8Array(m.bytes) }; break;
     case 'file':
       if (m.name === 'vortanex-printer.txt') state.echo = new Uint8Array(m.bytes);
       offerFile(m.name, new Uint8Array(m.bytes));
@@ -374,6 +375,7 @@ function start(replies) {
   state.running = true;
   state.exitCode = null;
   state.typed = replies;
+  state.lastScreen = null;
   messageLine.textContent = '';
   worker = new Worker('worker.js');
   worker.onmessage = onMessage;

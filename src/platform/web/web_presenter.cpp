@@ -67,9 +67,11 @@ EM_JS(void, page_set_title, (const char* title), { postMessage({type : 'title', 
 
 EM_JS(void, page_ring_bell, (), { postMessage({type : 'bell'}); });
 
-EM_JS(void, page_offer_file, (const char* name, const unsigned char* bytes, int size), {
+// A file for the page to save at once (`kept` 0), or to keep for its
+// "Save PNG" once the program has ended (`kept` 1: the last screen).
+EM_JS(void, page_offer_file, (const char* name, const unsigned char* bytes, int size, int kept), {
   const copy = HEAPU8.slice(bytes, bytes + size);
-  postMessage({type : 'file', name : UTF8ToString(name), bytes : copy.buffer}, [copy.buffer]);
+  postMessage({type : kept ? 'last-screen' : 'file', name : UTF8ToString(name), bytes : copy.buffer}, [copy.buffer]);
 });
 
 namespace vortanex {
@@ -145,10 +147,10 @@ void WebPresenter::act_on(PageInput kind, int value, Machine& machine) {
       title_.hurry();
       return;
     case PageInput::save_screen:
-      save_screen(machine.screen);
+      save_screen(machine.screen, false);
       return;
     case PageInput::printer_echo:
-      send_file("vortanex-printer.txt", machine.printer.path());
+      send_file("vortanex-printer.txt", machine.printer.path(), false);
       return;
   }
 }
@@ -193,6 +195,7 @@ void WebPresenter::sleep_for_input(const ScreenMemory& screen, Clock::time_point
 void WebPresenter::pause(Machine&, std::chrono::milliseconds length) { page_sleep(static_cast<double>(length.count())); }
 
 void WebPresenter::hold(Machine& machine) {
+  save_screen(machine.screen, true);
   holding_ = true;
   key_in_hold_ = false;
   title_.hurry();
@@ -212,7 +215,10 @@ void WebPresenter::bell(Machine&) { page_ring_bell(); }
 void WebPresenter::give_back(Machine& machine) {
   // The page keeps the last picture it was sent: the held screen, or
   // without the hold the screen as the run left it.
-  if (!held_) redraw(machine.screen, true, Clock::now());
+  if (!held_) {
+    redraw(machine.screen, true, Clock::now());
+    save_screen(machine.screen, true);
+  }
   title_.hurry();
   update_title(machine, Clock::now());
 }
@@ -253,7 +259,7 @@ void WebPresenter::update_title(const Machine& machine, Clock::time_point now) {
   if (const std::string title = title_.due(machine, holding_, now); !title.empty()) page_set_title(title.c_str());
 }
 
-void WebPresenter::send_file(const char* name, const std::string& path) {
+void WebPresenter::send_file(const char* name, const std::string& path, bool kept) {
   // stdio rather than a stream: iostreams would add a third to the wasm.
   std::string bytes;
   if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
@@ -261,10 +267,10 @@ void WebPresenter::send_file(const char* name, const std::string& path) {
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, got);
     std::fclose(in);
   }
-  page_offer_file(name, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  page_offer_file(name, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), kept ? 1 : 0);
 }
 
-void WebPresenter::save_screen(const ScreenMemory& screen) {
+void WebPresenter::save_screen(const ScreenMemory& screen, bool kept) {
   // The graphics screen as --snapshot writes it (each pixel its colour
   // number); the text screen as the window saves it.
   const std::string path = "/tmp/vortanex-screen.png";
@@ -276,7 +282,7 @@ void WebPresenter::save_screen(const ScreenMemory& screen) {
     paint_frame(screen, blink_phase_at(Clock::now() - opened_), shot);
     if (!write_picture_png(path, shot, shot.content)) return;
   }
-  send_file(name.c_str(), path);
+  send_file(name.c_str(), path, kept);
 }
 
 std::unique_ptr<Presenter> make_web_presenter() { return std::make_unique<WebPresenter>(); }

@@ -51,8 +51,9 @@ class WebPresenter : public Presenter {
   void sleep_for_input(const ScreenMemory& screen, Clock::time_point now, std::chrono::milliseconds timeout);
   void redraw(const ScreenMemory& screen, bool waiting, Clock::time_point now);
   void update_title(const Machine& machine, Clock::time_point now);
-  void send_file(const char* name, const std::string& path);
-  void save_screen(const ScreenMemory& screen);
+  // `kept`: for the page to keep, not to save at once (see page_offer_file).
+  void send_file(const char* name, const std::string& path, bool kept);
+  void save_screen(const ScreenMemory& screen, bool kept);
 
   Clock::time_point opened_;
   RedrawPacer pacer_;
