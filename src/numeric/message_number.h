@@ -55,7 +55,11 @@ inline constexpr MessageNumber AT_ADDRESS = 0x800C;
 inline constexpr MessageNumber BREAK = 0x800D;
 inline constexpr MessageNumber OUT_OF_STACK_SPACE = 0x9007;
 inline constexpr MessageNumber NO_LINE_NUMBER_IN = 0x9400;
-inline constexpr MessageNumber REQUIRES_DOS_2_10 = 0x9800;
+// From here on, the failures of start-up and of the lowest layer, which come
+// before the program's first line: their report names no place, and the end
+// has no prompt to show and no display to give back.
+inline constexpr MessageNumber FIRST_STARTUP_FAILURE = 0x9800;
+inline constexpr MessageNumber REQUIRES_DOS_2_10 = FIRST_STARTUP_FAILURE;
 inline constexpr MessageNumber RUNTIME_INIT_ERROR = 0x9801;
 inline constexpr MessageNumber STARTUP_OUT_OF_MEMORY = 0x9802;
 inline constexpr MessageNumber MEMORY_ARENA_ERROR = 0x9803;

@@ -18,9 +18,6 @@ namespace {
 constexpr std::chrono::milliseconds PROMPT_PAUSE{50};
 constexpr std::chrono::milliseconds PROMPT_WAIT_INTERVAL{20};
 
-// Start-up failures and the lowest layer's report.
-constexpr MessageNumber FIRST_STARTUP_FAILURE = 0x9800;
-
 bool console_interactive(const Runtime& runtime) {
   return !runtime.run.input_not_console && !runtime.run.output_not_console;
 }
@@ -77,7 +74,7 @@ void terminate_program(Runtime& runtime, int exit_code) {
   run.ending = true;
   runtime.special_keys.paused = false;
   machine.progress.paused = false;
-  if (run.current_message < FIRST_STARTUP_FAILURE) {
+  if (run.current_message < message::FIRST_STARTUP_FAILURE) {
     const bool signalled = machine.pending_signal.load(std::memory_order_acquire) != 0;
     if (first_entry && run.current_message != 0 && !signalled) note_report_row(runtime);
     const bool prompted = first_entry && run.current_message != 0 && console_interactive(runtime) && !signalled;
