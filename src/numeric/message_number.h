@@ -26,20 +26,12 @@ constexpr MessageNumber normalize_message_number(MessageNumber number) {
   return number < 0x100 ? static_cast<MessageNumber>(0x1000 + number) : number;
 }
 
-// Every message by its number; the errors above as 0x1000 plus theirs.
+// Every other message by its number (the errors above stand in the message
+// table by theirs; see normalize_message_number).
 namespace message {
-inline constexpr MessageNumber RETURN_WITHOUT_GOSUB = normalize_message_number(error::RETURN_WITHOUT_GOSUB);
-inline constexpr MessageNumber ILLEGAL_FUNCTION_CALL = normalize_message_number(error::ILLEGAL_FUNCTION_CALL);
-inline constexpr MessageNumber OVERFLOW = normalize_message_number(error::OVERFLOW);
-inline constexpr MessageNumber OUT_OF_MEMORY = normalize_message_number(error::OUT_OF_MEMORY);
-inline constexpr MessageNumber SUBSCRIPT_OUT_OF_RANGE = normalize_message_number(error::SUBSCRIPT_OUT_OF_RANGE);
-inline constexpr MessageNumber DIVISION_BY_ZERO = normalize_message_number(error::DIVISION_BY_ZERO);
-inline constexpr MessageNumber TYPE_MISMATCH = normalize_message_number(error::TYPE_MISMATCH);
 inline constexpr MessageNumber DEVICE_TIMEOUT = 0x1018;
 inline constexpr MessageNumber DEVICE_FAULT = 0x1019;
 inline constexpr MessageNumber OUT_OF_PAPER = 0x101B;
-inline constexpr MessageNumber DEVICE_IO_ERROR = normalize_message_number(error::DEVICE_IO_ERROR);
-inline constexpr MessageNumber INPUT_PAST_END = normalize_message_number(error::INPUT_PAST_END);
 inline constexpr MessageNumber DEVICE_UNAVAILABLE = 0x1044;
 inline constexpr MessageNumber PERMISSION_DENIED = 0x1046;
 inline constexpr MessageNumber DISK_NOT_READY = 0x1047;
