@@ -150,14 +150,14 @@ TEST_P(ReportRow, IsNamedWhereTheReportStands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ReportRow,
-    ::testing::Values(ReportRowCase{"report_mid_screen", message::DIVISION_BY_ZERO, 5, true, true, "Division by zero in"},
-                      ReportRowCase{"report_on_the_last_row_scrolls", message::DIVISION_BY_ZERO, 24, true, true,
+    ::testing::Values(ReportRowCase{"report_mid_screen", normalize_message_number(error::DIVISION_BY_ZERO), 5, true, true, "Division by zero in"},
+                      ReportRowCase{"report_on_the_last_row_scrolls", normalize_message_number(error::DIVISION_BY_ZERO), 24, true, true,
                                     "Division by zero in"},
                       ReportRowCase{"break_mid_screen", message::BREAK, 5, true, true, "*Break*"},
                       ReportRowCase{"break_on_the_last_row_scrolls", message::BREAK, 24, true, true, "*Break*"},
-                      ReportRowCase{"report_without_prompt", message::DIVISION_BY_ZERO, 5, false, true,
+                      ReportRowCase{"report_without_prompt", normalize_message_number(error::DIVISION_BY_ZERO), 5, false, true,
                                     "Division by zero in"},
-                      ReportRowCase{"report_to_redirected_output", message::DIVISION_BY_ZERO, 5, true, false, nullptr},
+                      ReportRowCase{"report_to_redirected_output", normalize_message_number(error::DIVISION_BY_ZERO), 5, true, false, nullptr},
                       ReportRowCase{"normal_end", 0, 5, true, true, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

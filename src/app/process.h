@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "console/console_port.h"
 #include "runtime/runtime.h"
 #include "sim/program_driver.h"
 #include "sim/program_state.h"
@@ -29,7 +30,7 @@ struct Process : Runtime {
   ProgramState program;
   RunHooks hooks;
 
-  Process() {
+  Process() : Runtime(console_operations()) {
     program_hooks_.after_dialogue = [this] {
       if (hooks.after_dialogue) hooks.after_dialogue(*this);
     };
