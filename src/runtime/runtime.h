@@ -9,6 +9,7 @@
 #include "runtime/keyboard_filter.h"
 #include "runtime/pacing.h"
 #include "runtime/program_record.h"
+#include "runtime/run_hooks.h"
 #include "runtime/run_state.h"
 #include "runtime/subroutines.h"
 
@@ -30,8 +31,8 @@ struct Runtime {
   // The guarded step's and frame's runs (sim/guarded_step.h, sim/guarded_frame.h).
   GuardedRunCounts guarded_steps;
   GuardedRunCounts guarded_frames;
-  // The run is ending in any way, before the display is given back.
-  std::function<void()> before_display_given_back;
+  // The app's observers of the run (runtime/run_hooks.h).
+  RunHooks hooks;
 
   Runtime() = default;
   Runtime(const Runtime&) = delete;
