@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/display_table.h"
 #include "support/files.h"
 #include "support/binary_run.h"
 #include "support/help_options.h"
