@@ -142,7 +142,7 @@ const std::vector<CommandLineOption>& command_line_options() {
        "run at most N program lines a second, or as fast as possible; by default max without a display and " +
            std::to_string(RunPace::DISPLAY_DEFAULT) +
            " (about a PC of the program's time with a maths coprocessor) on the terminal and in the window",
-       take_speed, {}, {"max"}},
+       take_speed},
       {"--hold", "",
        "at the end keep the last screen (the picture with \"DONE \", or a report) until a key is pressed on the "
        "terminal or in the window; nothing without a display",
