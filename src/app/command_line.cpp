@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "app/byte_size.h"
@@ -15,7 +16,15 @@
 namespace vortanex {
 namespace {
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Messages are put together by appending: `"literal" + std::string(...)`
+// makes g++ 12 warn (-Wrestrict) about a copy that cannot overlap.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
+std::string quoted(std::string_view text) { return joined({"'", text, "'"}); }
 
 // "a, b or c".
 std::string listing(std::span<const std::string> items, std::string_view last_joint) {
@@ -40,7 +49,7 @@ std::optional<std::uint32_t> whole_number(std::string_view text, std::uint32_t l
 }
 
 std::string needs(std::string_view option, std::string_view wanted, std::string_view value) {
-  return "option " + std::string(option) + " needs " + std::string(wanted) + ", not " + quoted(value);
+  return joined({"option ", option, " needs ", wanted, ", not ", quoted(value)});
 }
 
 std::string take_display(std::string_view value, CommandLine& line) {
@@ -52,11 +61,11 @@ std::string take_display(std::string_view value, CommandLine& line) {
     }
     names.emplace_back(name);
   }
-  return "unknown display " + quoted(value) + " (" + listing(names, " or ") + ")";
+  return joined({"unknown display ", quoted(value), " (", listing(names, " or "), ")"});
 }
 
 std::string take_path(std::string_view option, std::string_view value, std::optional<std::string>& path) {
-  if (value.empty()) return "option " + std::string(option) + " needs a file name";
+  if (value.empty()) return joined({"option ", option, " needs a file name"});
   path = std::string(value);
   return {};
 }
@@ -71,7 +80,8 @@ std::string take_number(std::string_view option, std::optional<std::uint64_t> nu
 std::string take_speed(std::string_view value, CommandLine& line) {
   const std::optional<std::uint32_t> speed = value == "max" ? 0 : whole_number(value, MAX_SPEED);
   if (!speed) {
-    return needs("--speed", "'max' or a number of lines per second from 1 to " + std::to_string(MAX_SPEED), value);
+    return needs("--speed", joined({"'max' or a number of lines per second from 1 to ", std::to_string(MAX_SPEED)}),
+                 value);
   }
   line.lines_per_second = *speed;
   return {};
@@ -79,7 +89,7 @@ std::string take_speed(std::string_view value, CommandLine& line) {
 
 std::string take_scale(std::string_view value, CommandLine& line) {
   const std::optional<std::uint32_t> scale = whole_number(value, MAX_SCALE);
-  if (!scale) return needs("--scale", "a whole number from 1 to " + std::to_string(MAX_SCALE), value);
+  if (!scale) return needs("--scale", joined({"a whole number from 1 to ", std::to_string(MAX_SCALE)}), value);
   line.scale = static_cast<int>(*scale);
   return {};
 }
@@ -89,7 +99,7 @@ std::string take_symbols(std::string_view value, CommandLine& line) {
   if (!set) {
     std::vector<std::string> names;
     for (const SymbolSetName& entry : SYMBOL_SET_NAMES) names.emplace_back(entry.name);
-    return "unknown symbols " + quoted(value) + " (" + listing(names, " or ") + ")";
+    return joined({"unknown symbols ", quoted(value), " (", listing(names, " or "), ")"});
   }
   line.symbols = *set;
   return {};
@@ -111,7 +121,7 @@ std::string display_help() {
     if (display.automatic_when.empty()) continue;
     automatic.insert(0, std::string(display.automatic_when) + (automatic.empty() ? "" : ", else "));
   }
-  return "where the screen is shown: " + listing(listed, " or ") + "; by default " + automatic;
+  return joined({"where the screen is shown: ", listing(listed, " or "), "; by default ", automatic});
 }
 
 }  // namespace
@@ -139,9 +149,9 @@ const std::vector<CommandLineOption>& command_line_options() {
        },
        "--trace"},
       {"--speed", "N|max",
-       "run at most N program lines a second, or as fast as possible; by default max without a display and " +
-           std::to_string(RunPace::DISPLAY_DEFAULT) +
-           " (about a PC of the program's time with a maths coprocessor) on the terminal and in the window",
+       joined({"run at most N program lines a second, or as fast as possible; by default max without a display and ",
+               std::to_string(RunPace::DISPLAY_DEFAULT),
+               " (about a PC of the program's time with a maths coprocessor) on the terminal and in the window"}),
        take_speed},
       {"--hold", "",
        "at the end keep the last screen (the picture with \"DONE \", or a report) until a key is pressed on the "
@@ -195,19 +205,19 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
     }
     const CommandLineOption* option = option_named(name);
     if (option == nullptr) {
-      parse.error = (name.starts_with("-") ? "unknown option " : "unexpected argument ") + quoted(arguments[i]);
+      parse.error = joined({name.starts_with("-") ? "unknown option " : "unexpected argument ", quoted(arguments[i])});
       break;
     }
     const bool takes_value = !option->placeholder.empty();
     if (takes_value && !value) {
       if (i + 1 >= arguments.size()) {
-        parse.error = "option " + std::string(name) + " needs a value";
+        parse.error = joined({"option ", name, " needs a value"});
         break;
       }
       value = arguments[++i];
     }
     if (!takes_value && value) {
-      parse.error = "option " + std::string(name) + " takes no value";
+      parse.error = joined({"option ", name, " takes no value"});
       break;
     }
     // A value that cannot be taken is named before a repeat is.
@@ -215,7 +225,7 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
     parse.error = option->take(value.value_or(""), taken);
     if (!parse.ok()) break;
     if (std::find(given.begin(), given.end(), option->name) != given.end()) {
-      parse.error = "option " + std::string(name) + " given twice";
+      parse.error = joined({"option ", name, " given twice"});
       break;
     }
     given.push_back(option->name);
@@ -225,7 +235,7 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
     if (!parse.ok() || option.needs.empty()) continue;
     const bool is_given = std::find(given.begin(), given.end(), option.name) != given.end();
     if (is_given && std::find(given.begin(), given.end(), option.needs) == given.end()) {
-      parse.error = "option " + std::string(option.name) + " needs " + std::string(option.needs);
+      parse.error = joined({"option ", option.name, " needs ", option.needs});
     }
   }
   if (!parse.ok()) parse.command_line = CommandLine{};
@@ -259,8 +269,7 @@ constexpr std::size_t HELP_TEXT_COLUMN = 21;
 constexpr std::size_t HELP_WIDTH = 74;
 
 void append_option_help(std::string& text, const CommandLineOption& option) {
-  std::string line = "  " + std::string(option.name);
-  if (!option.placeholder.empty()) line += " " + std::string(option.placeholder);
+  std::string line = joined({"  ", option.name, option.placeholder.empty() ? "" : " ", option.placeholder});
   if (line.size() + 2 > HELP_TEXT_COLUMN) {
     text += line + "\n";
     line.clear();
