@@ -3,12 +3,12 @@
 // value choice each, in place of the line "# option values".
 //   completion_maker TEMPLATE OUTPUT
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "app/command_line.h"
+#include "made_file.h"
 
 namespace {
 
@@ -26,10 +26,11 @@ std::string value_cases(std::string_view indent) {
   return cases;
 }
 
-std::string completion(std::istream& page_template) {
+std::string completion(const std::string& completion_template) {
+  std::istringstream lines(completion_template);
   std::string out;
   int markers = 0;
-  for (std::string line; std::getline(page_template, line);) {
+  for (std::string line; std::getline(lines, line);) {
     const std::size_t at = line.find(MARKER);
     if (at != std::string::npos && line.find_first_not_of(' ') == at) {
       out += value_cases(std::string_view(line).substr(0, at));
@@ -49,17 +50,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: completion_maker TEMPLATE OUTPUT\n");
     return 2;
   }
-  try {
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);
-    const std::string text = completion(in);
-    std::ofstream out(argv[2], std::ios::binary);
-    out << text;
-    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "completion_maker: %s\n", failure.what());
-    std::remove(argv[2]);
-    return 1;
-  }
-  return 0;
+  return vortanex::made_file::write("completion_maker", argv[2],
+                                    [&] { return completion(vortanex::made_file::whole_file(argv[1])); });
 }
