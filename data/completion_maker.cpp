@@ -18,10 +18,16 @@ std::string value_cases(std::string_view indent) {
   std::string cases;
   for (const vortanex::CommandLineOption& option : vortanex::command_line_options()) {
     if (option.values.empty()) continue;
-    std::string words;
-    for (const std::string_view value : option.values) words += (words.empty() ? "" : " ") + std::string(value);
-    cases += std::string(indent) + std::string(option.name) + ") COMPREPLY=($(compgen -W '" + words +
-             "' -- \"$cur\")) ;;\n";
+    // Appended piece by piece: `"literal" + std::string` makes g++ 12 warn
+    // (-Wrestrict) about a copy that cannot overlap.
+    cases += indent;
+    cases += option.name;
+    cases += ") COMPREPLY=($(compgen -W '";
+    for (std::size_t i = 0; i < option.values.size(); ++i) {
+      if (i > 0) cases += ' ';
+      cases += option.values[i];
+    }
+    cases += "' -- \"$cur\")) ;;\n";
   }
   return cases;
 }
@@ -39,7 +45,9 @@ std::string completion(const std::string& completion_template) {
       out += line + "\n";
     }
   }
-  if (markers != 1) throw std::runtime_error("the template must hold the line \"" + std::string(MARKER) + "\" once");
+  if (markers != 1) {
+    throw std::runtime_error(std::string("the template must hold the line \"").append(MARKER).append("\" once"));
+  }
   return out;
 }
 

@@ -13,7 +13,7 @@ namespace vortanex::made_file {
 
 inline std::string whole_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
+  if (!in) throw std::runtime_error(std::string("cannot read ").append(path));
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -26,7 +26,7 @@ inline int write(const char* maker, const char* output, const std::function<std:
     const std::string text = make();
     std::ofstream out(output, std::ios::binary);
     out << text;
-    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + output);
+    if (!out.flush()) throw std::runtime_error(std::string("cannot write ").append(output));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", maker, failure.what());
     std::remove(output);

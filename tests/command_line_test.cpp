@@ -245,8 +245,9 @@ TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {
 TEST(HelpText, EveryOptionOfTheTableWithItsPlaceholder) {
   const std::string help = help_text("vortanex");
   for (const CommandLineOption& option : command_line_options()) {
-    const std::string term =
-        "\n  " + std::string(option.name) + (option.placeholder.empty() ? "" : " " + std::string(option.placeholder));
+    std::string term = "\n  ";
+    term += option.name;
+    if (!option.placeholder.empty()) term.append(" ").append(option.placeholder);
     const std::size_t at = help.find(term + " ") != std::string::npos ? help.find(term + " ") : help.find(term + "\n");
     ASSERT_NE(at, std::string::npos) << option.name;
     const std::string first_word = option.help.substr(0, option.help.find(' '));
