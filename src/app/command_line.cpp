@@ -52,7 +52,7 @@ std::string needs(std::string_view option, std::string_view wanted, std::string_
   return joined({"option ", option, " needs ", wanted, ", not ", quoted(value)});
 }
 
-std::string take_display(std::string_view value, CommandLine& line) {
+std::string take_display(std::string_view, std::string_view value, CommandLine& line) {
   std::vector<std::string> names;
   for (const std::string_view name : display_names()) {
     if (name == value) {
@@ -77,24 +77,24 @@ std::string take_number(std::string_view option, std::optional<std::uint64_t> nu
   return {};
 }
 
-std::string take_speed(std::string_view value, CommandLine& line) {
+std::string take_speed(std::string_view option, std::string_view value, CommandLine& line) {
   const std::optional<std::uint32_t> speed = value == "max" ? 0 : whole_number(value, MAX_SPEED);
   if (!speed) {
-    return needs("--speed", joined({"'max' or a number of lines per second from 1 to ", std::to_string(MAX_SPEED)}),
+    return needs(option, joined({"'max' or a number of lines per second from 1 to ", std::to_string(MAX_SPEED)}),
                  value);
   }
   line.lines_per_second = *speed;
   return {};
 }
 
-std::string take_scale(std::string_view value, CommandLine& line) {
+std::string take_scale(std::string_view option, std::string_view value, CommandLine& line) {
   const std::optional<std::uint32_t> scale = whole_number(value, MAX_SCALE);
-  if (!scale) return needs("--scale", joined({"a whole number from 1 to ", std::to_string(MAX_SCALE)}), value);
+  if (!scale) return needs(option, joined({"a whole number from 1 to ", std::to_string(MAX_SCALE)}), value);
   line.scale = static_cast<int>(*scale);
   return {};
 }
 
-std::string take_symbols(std::string_view value, CommandLine& line) {
+std::string take_symbols(std::string_view, std::string_view value, CommandLine& line) {
   const std::optional<SymbolSet> set = symbol_set_named(value);
   if (!set) {
     std::vector<std::string> names;
@@ -131,20 +131,24 @@ const std::vector<CommandLineOption>& command_line_options() {
       {"--display", "NAME", display_help(), take_display, {}, display_names()},
       {"--snapshot", "FILE",
        "when the run ends after the picture was shown, write the picture as a 16-colour palette PNG",
-       [](std::string_view value, CommandLine& line) { return take_path("--snapshot", value, line.snapshot_path); }},
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_path(option, value, line.snapshot_path);
+       }},
       {"--trace", "FILE", "write the star table after the dialogue and after every step as CSV (pass,t,star,x,y,vx,vy,m)",
-       [](std::string_view value, CommandLine& line) { return take_path("--trace", value, line.trace_path); }},
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_path(option, value, line.trace_path);
+       }},
       {"--trace-every", "N", "with --trace: only every Nth step (the state after the dialogue always)",
-       [](std::string_view value, CommandLine& line) {
-         return take_number("--trace-every", parse_positive_number(value), "a whole number of passes (1 or more)", value,
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_number(option, parse_positive_number(value), "a whole number of passes (1 or more)", value,
                             line.trace_every);
        },
        "--trace"},
       {"--trace-limit", "SIZE",
        "with --trace: end the trace (not the run) before it grows beyond SIZE, e.g. 500K, 10M or 2G (default 4G); "
        "it also ends when its file system runs low",
-       [](std::string_view value, CommandLine& line) {
-         return take_number("--trace-limit", parse_byte_size(value), "a size such as 500K, 10M or 2G", value,
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_number(option, parse_byte_size(value), "a size such as 500K, 10M or 2G", value,
                             line.trace_limit);
        },
        "--trace"},
@@ -156,7 +160,7 @@ const std::vector<CommandLineOption>& command_line_options() {
       {"--hold", "",
        "at the end keep the last screen (the picture with \"DONE \", or a report) until a key is pressed on the "
        "terminal or in the window; nothing without a display",
-       [](std::string_view, CommandLine& line) {
+       [](std::string_view, std::string_view, CommandLine& line) {
          line.hold = true;
          return std::string();
        }},
@@ -168,12 +172,12 @@ const std::vector<CommandLineOption>& command_line_options() {
        "the terminal is known to draw",
        take_symbols, {}, symbol_set_names()},
       {"--help", "", "show this text and end",
-       [](std::string_view, CommandLine& line) {
+       [](std::string_view, std::string_view, CommandLine& line) {
          line.action = CommandLine::Action::help;
          return std::string();
        }},
       {"--version", "", "show the version and end",
-       [](std::string_view, CommandLine& line) {
+       [](std::string_view, std::string_view, CommandLine& line) {
          if (line.action != CommandLine::Action::help) line.action = CommandLine::Action::version;
          return std::string();
        }},
@@ -222,7 +226,7 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
     }
     // A value that cannot be taken is named before a repeat is.
     CommandLine taken = line;
-    parse.error = option->take(value.value_or(""), taken);
+    parse.error = option->take(option->name, value.value_or(""), taken);
     if (!parse.ok()) break;
     if (std::find(given.begin(), given.end(), option->name) != given.end()) {
       parse.error = joined({"option ", name, " given twice"});

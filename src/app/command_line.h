@@ -46,12 +46,12 @@ struct CommandLineParse {
 // One option of the command line: its name, the placeholder of its value
 // (empty when it takes none), its --help text (one paragraph, wrapped when
 // printed), and how its value is read into the command line (the error, or
-// empty). Each option may be given once.
+// empty; `option` is the name, for the message). Each option may be given once.
 struct CommandLineOption {
   std::string_view name;
   std::string_view placeholder;
   std::string help;
-  std::string (*take)(std::string_view value, CommandLine& line);
+  std::string (*take)(std::string_view option, std::string_view value, CommandLine& line);
   // Another option it goes with ("--trace"), or empty.
   std::string_view needs = {};
   // The values it takes, for the shell's completion; empty: any (files
