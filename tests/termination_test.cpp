@@ -175,7 +175,7 @@ TEST(Termination, GivesBackInOrderAfterTheSnapshotHook) {
     int give_backs;
   };
   std::vector<Seen> seen;
-  test->hooks.before_display_given_back = [&](Process& p) {
+  test->hooks.before_display_given_back = [&, &p = *test] {
     seen.push_back({p.machine.screen.mode, p.machine.keyboard.filter_hooked(), p.run.signal_handlers.taken,
                     test.presenter->give_backs});
   };
@@ -200,7 +200,7 @@ TEST(Termination, StartupFailureGivesBackOnlyTheHandlers) {
   begin_line(*test, Statement::update_x);
   take_over_terminating_signals(*test);
   bool hook_ran = false;
-  test->hooks.before_display_given_back = [&](Process&) { hook_ran = true; };
+  test->hooks.before_display_given_back = [&] { hook_ran = true; };
   test->run.current_message = message::RUNTIME_INIT_ERROR;
   EXPECT_EQ(exit_code_of([&] { terminate_program(*test, 0); }), 0);
   EXPECT_FALSE(hook_ran);

@@ -9,6 +9,7 @@
 #include "runtime/guarded_run_counts.h"
 #include "runtime/pacing.h"
 #include "runtime/program_record.h"
+#include "runtime/run_hooks.h"
 #include "runtime/run_state.h"
 #include "runtime/special_key_state.h"
 #include "runtime/subroutines.h"
@@ -33,8 +34,8 @@ struct Runtime {
   // The guarded step's and frame's runs (sim/guarded_step.h, sim/guarded_frame.h).
   GuardedRunCounts guarded_steps;
   GuardedRunCounts guarded_frames;
-  // The run is ending in any way, before the display is given back.
-  std::function<void()> before_display_given_back;
+  // The app's observers of the run (runtime/run_hooks.h).
+  RunHooks hooks;
 
   explicit Runtime(const ConsolePort& port) : console_port(port) {}
   Runtime(const Runtime&) = delete;

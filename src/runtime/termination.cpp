@@ -79,7 +79,7 @@ void terminate_program(Runtime& runtime, int exit_code) {
     if (first_entry && run.current_message != 0 && !signalled) note_report_row(runtime);
     const bool prompted = first_entry && run.current_message != 0 && console_interactive(runtime) && !signalled;
     if (prompted) end_of_run_prompt(runtime);
-    if (first_entry && runtime.before_display_given_back) runtime.before_display_given_back();
+    if (first_entry && runtime.hooks.before_display_given_back) runtime.hooks.before_display_given_back();
     // The prompt's key has already kept the screen; a signal ends at once.
     if (first_entry && machine.hold_last_screen && !prompted && !signalled && machine.presenter) {
       machine.presenter->hold(machine);
