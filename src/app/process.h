@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "runtime/runtime.h"
-#include "sim/program_driver.h"
+#include "sim/program.h"
 #include "sim/program_state.h"
 
 namespace vortanex {
