@@ -14,13 +14,7 @@ struct Runtime;
 // (runtime.numeric.arithmetic).
 template <typename Number>
 void advance_step(Runtime& runtime, ProgramState& program);
-template <typename Number>
-void compute_separation(Runtime& runtime, ProgramState& program);
-template <typename Number>
-void accumulate_acceleration(Runtime& runtime, ProgramState& program);
 
 void advance_step(Runtime& runtime, ProgramState& program);
-void compute_separation(Runtime& runtime, ProgramState& program);
-void accumulate_acceleration(Runtime& runtime, ProgramState& program);
 
 }  // namespace vortanex
