@@ -1,7 +1,7 @@
 #pragma once
 #include "console/console_port.h"
 #include "runtime/runtime.h"
-#include "sim/program_driver.h"
+#include "sim/program.h"
 #include "sim/program_state.h"
 
 namespace vortanex {

@@ -1,4 +1,4 @@
-#include "sim/program_driver.h"
+#include "sim/program.h"
 
 #include <variant>
 
