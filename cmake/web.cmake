@@ -6,7 +6,15 @@
 # The glyph converter runs on this machine under node, on the host's files.
 target_link_options(glyph_converter PRIVATE -sNODERAWFS=1)
 
-add_executable(vortanex_node src/app/main.cpp src/app/built_in_presenters.cpp)
+# The manual page and the completion are the native build's.
+set_target_properties(manual_page_maker completion_maker PROPERTIES EXCLUDE_FROM_ALL TRUE)
+
+# The display table is each program's own: the page's has the page's row.
+get_target_property(VORTANEX_CORE_SOURCE_LIST vortanex SOURCES)
+list(FILTER VORTANEX_CORE_SOURCE_LIST EXCLUDE REGEX "/src/app/display_table.cpp$")
+set_target_properties(vortanex PROPERTIES SOURCES "${VORTANEX_CORE_SOURCE_LIST}")
+
+add_executable(vortanex_node src/app/main.cpp src/app/display_table.cpp)
 target_link_libraries(vortanex_node PRIVATE vortanex)
 target_link_options(vortanex_node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 set_target_properties(vortanex_node PROPERTIES OUTPUT_NAME vortanex-node RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
@@ -24,8 +32,9 @@ target_link_libraries(vortanex_page_display PUBLIC vortanex_platform)
 
 # The page's worker program, and the site around it.
 set(VORTANEX_SITE ${CMAKE_BINARY_DIR}/site)
-add_executable(vortanex_page src/app/main.cpp src/app/web_presenters.cpp)
+add_executable(vortanex_page src/app/main.cpp src/app/display_table.cpp)
 target_link_libraries(vortanex_page PRIVATE vortanex vortanex_page_display)
+target_compile_definitions(vortanex_page PRIVATE VORTANEX_HAVE_PAGE=1)
 # The worker starts the program itself once its ring is set up.
 target_link_options(vortanex_page PRIVATE -sENVIRONMENT=worker -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=[callMain,ENV]")

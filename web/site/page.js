@@ -10,7 +10,7 @@ const Key = {
   caps_lock: 27, pause: 28, shift: 29, ctrl: 30, alt: 31,
 };
 // What goes into the ring (platform/web/web_presenter.h, enum PageInput).
-const Input = { key: 1, text: 2, faster: 3, slower: 4, unlimited: 5, save: 6, echo: 7 };
+const Input = { key: 1, text: 2, echo: 7 };
 const RING_SLOTS = 4096;
 const SETTINGS = new URLSearchParams(location.search);
 
@@ -72,6 +72,14 @@ function send(kind, value) {
 
 function sendKey(character, key, shift, ctrl, alt) { send(Input.key, keyValue(character, key, shift, ctrl, alt)); }
 
+// The keys every display shares (platform/shared_keys.h): Ctrl+Alt with a
+// letter, which the PC keyboard never gives the program.
+function sharedKey(letter) { put(Input.key, keyValue(letter.charCodeAt(0) - 64, 0, false, true, true)); }
+const faster = () => sharedKey('F');
+const slower = () => sharedKey('Z');
+const unlimited = () => sharedKey('X');
+const saveScreen = () => sharedKey('S');
+
 // The replies of a link as key presses: CR LF (or a lone CR or LF) is Enter.
 function repliesAsKeys(replies) {
   const keys = [];
@@ -129,10 +137,10 @@ function keyDown(event) {
   }
   if (ctrl && alt && !altGraph) {
     switch (base) {
-      case 's': if (once) put(Input.save); return true;
-      case 'f': put(Input.faster); return true;
-      case 'z': put(Input.slower); return true;
-      case 'x': if (once) put(Input.unlimited); return true;
+      case 's': if (once) saveScreen(); return true;
+      case 'f': faster(); return true;
+      case 'z': slower(); return true;
+      case 'x': if (once) unlimited(); return true;
       case 'b': if (once) sendKey(0, Key.scroll_lock, false, true); return true;
       case 'p': if (once) sendKey(0, Key.num_lock, false, true); return true;
       case 'e': if (once) sendKey(0, Key.print_screen, false, true); return true;
@@ -218,10 +226,10 @@ button('break', () => sendKey(0, Key.scroll_lock, false, true));
 button('pause', () => sendKey(0, Key.num_lock, false, true));
 button('echo', () => sendKey(0, Key.print_screen, false, true));
 button('echo-save', () => (state.running ? put(Input.echo) : offerFile('vortanex-printer.txt', state.echo)));
-button('slower', () => put(Input.slower));
-button('faster', () => put(Input.faster));
-button('unlimited', () => put(Input.unlimited));
-button('save', () => (state.running ? put(Input.save) : saveLastPicture()));
+button('slower', slower);
+button('faster', faster);
+button('unlimited', unlimited);
+button('save', () => (state.running ? saveScreen() : saveLastPicture()));
 button('share', share);
 button('restart', () => start(selectedReplies()));
 const softKeys = document.getElementById('soft-keys');
@@ -355,6 +363,7 @@ function onMessage(event) {
       break;
     case 'exit':
       state.running = false;
+      document.title = document.title.replace(/ - press a key to close$/, '');
       state.exitCode = m.code;
       messageLine.textContent += `${messageLine.textContent ? '\n' : ''}The run has ended (exit status ${m.code}); Run starts another.`;
       worker.terminate();

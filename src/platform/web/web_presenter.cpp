@@ -96,7 +96,10 @@ KeyEvent key_of(int value) {
 
 }  // namespace
 
-WebPresenter::WebPresenter() : opened_(Clock::now()), pacer_(REDRAW_INTERVAL) {}
+WebPresenter::WebPresenter()
+    : opened_(Clock::now()),
+      pacer_(REDRAW_INTERVAL),
+      shared_keys_([this](const ScreenMemory& screen) { save_screen(screen, false); }) {}
 
 bool WebPresenter::take_inputs(Machine& machine) {
   bool any = false;
@@ -116,43 +119,29 @@ bool WebPresenter::take_inputs(Machine& machine) {
 
 void WebPresenter::act_on(PageInput kind, int value, Machine& machine) {
   switch (kind) {
-    case PageInput::key: {
-      const KeyEvent key = key_of(value);
-      if (holding_) {
-        // A lone modifier (the start of a browser's own combination) is no key.
-        key_in_hold_ = key_in_hold_ || !(key.key == Key::shift || key.key == Key::ctrl || key.key == Key::alt);
-        return;
-      }
-      machine.keyboard.deliver(key);
+    case PageInput::key:
+      deliver(key_of(value), machine);
       return;
-    }
     case PageInput::text:
-      if (holding_) {
-        key_in_hold_ = true;
-        return;
-      }
       // As the window types text: a character the code page lacks is left
       // out, and typed text is never a control byte.
       if (const auto byte = unicode_to_cp437(static_cast<char32_t>(value)); byte && *byte >= 32) {
-        machine.keyboard.deliver(KeyEvent::byte(*byte));
+        deliver(KeyEvent::byte(*byte), machine);
       }
-      return;
-    case PageInput::pace_faster:
-    case PageInput::pace_slower:
-    case PageInput::pace_unlimited:
-      if (holding_) return;  // nothing runs any more
-      if (kind == PageInput::pace_faster) machine.pace.faster();
-      if (kind == PageInput::pace_slower) machine.pace.slower();
-      if (kind == PageInput::pace_unlimited) machine.pace.toggle_unlimited();
-      title_.hurry();
-      return;
-    case PageInput::save_screen:
-      save_screen(machine.screen, false);
       return;
     case PageInput::printer_echo:
       send_file("vortanex-printer.txt", machine.printer.path(), false);
       return;
   }
+}
+
+void WebPresenter::deliver(const KeyEvent& key, Machine& machine) {
+  if (shared_keys_.take(key, machine)) return;
+  if (holding_) {
+    key_in_hold_ = key_in_hold_ || ends_hold(key);
+    return;
+  }
+  machine.keyboard.deliver(key);
 }
 
 void WebPresenter::service(Machine& machine) {
@@ -198,7 +187,7 @@ void WebPresenter::hold(Machine& machine) {
   save_screen(machine.screen, true);
   holding_ = true;
   key_in_hold_ = false;
-  title_.hurry();
+  shared_keys_.begin_hold();
   while (!key_in_hold_ && machine.pending_signal.load(std::memory_order_acquire) == 0) {
     const Clock::time_point now = Clock::now();
     redraw(machine.screen, true, now);
@@ -207,6 +196,7 @@ void WebPresenter::hold(Machine& machine) {
     take_inputs(machine);
   }
   holding_ = false;
+  shared_keys_.end_hold();
   held_ = true;
 }
 
@@ -219,7 +209,6 @@ void WebPresenter::give_back(Machine& machine) {
     redraw(machine.screen, true, Clock::now());
     save_screen(machine.screen, true);
   }
-  title_.hurry();
   update_title(machine, Clock::now());
 }
 
@@ -256,7 +245,7 @@ void WebPresenter::redraw(const ScreenMemory& screen, bool waiting, Clock::time_
 }
 
 void WebPresenter::update_title(const Machine& machine, Clock::time_point now) {
-  if (const std::string title = title_.due(machine, holding_, now); !title.empty()) page_set_title(title.c_str());
+  if (const std::string title = shared_keys_.title_due(machine, now); !title.empty()) page_set_title(title.c_str());
 }
 
 void WebPresenter::send_file(const char* name, const std::string& path, bool kept) {

@@ -10,22 +10,20 @@
 #include <memory>
 
 #include "platform/presenter.h"
-#include "platform/progress_title.h"
 #include "platform/redraw_pacer.h"
+#include "platform/shared_keys.h"
 #include "platform/window/blink_timing.h"
 #include "platform/window/frame_image.h"
 
 namespace vortanex {
 
-// What the page puts into the ring: a slot's kind and its value.
+// What the page puts into the ring: a slot's kind and its value. The pace
+// keys and the screen's saving come as the keys every display shares
+// (platform/shared_keys.h).
 enum class PageInput : int {
-  key = 1,             // a KeyEvent: character | key << 8 | shift << 16 | ctrl << 17 | alt << 18
-  text = 2,            // a typed character, as its Unicode code point
-  pace_faster = 3,
-  pace_slower = 4,
-  pace_unlimited = 5,
-  save_screen = 6,     // the screen as a PNG file for the page to save
-  printer_echo = 7,    // the printer echo so far, for the page to save
+  key = 1,           // a KeyEvent: character | key << 8 | shift << 16 | ctrl << 17 | alt << 18
+  text = 2,          // a typed character, as its Unicode code point
+  printer_echo = 7,  // the printer echo so far, for the page to save
 };
 
 class WebPresenter : public Presenter {
@@ -47,6 +45,7 @@ class WebPresenter : public Presenter {
   // Takes what the page has put into the ring; true when there was any.
   bool take_inputs(Machine& machine);
   void act_on(PageInput kind, int value, Machine& machine);
+  void deliver(const KeyEvent& key, Machine& machine);
   // Sleeps until the page puts something into the ring, or `timeout`.
   void sleep_for_input(const ScreenMemory& screen, Clock::time_point now, std::chrono::milliseconds timeout);
   void redraw(const ScreenMemory& screen, bool waiting, Clock::time_point now);
@@ -57,7 +56,7 @@ class WebPresenter : public Presenter {
 
   Clock::time_point opened_;
   RedrawPacer pacer_;
-  TitlePacer title_;
+  SharedKeys shared_keys_;
   FrameImage frame_;
   BlinkPhase drawn_phase_;
   bool holding_ = false;
