@@ -31,7 +31,9 @@ as_root() {
 
 packages=(emscripten chromium dpkg-dev libpng-dev zlib1g-dev)
 missing=()
-for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
 # node and npm may come from elsewhere than Debian's packages: any on PATH.
 command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
@@ -42,7 +44,10 @@ fi
 
 # The emcc-built libraries: Debian's sources of the upstream versions the
 # native build links, so that the PNG files come out byte for byte the same.
-upstream_version() { dpkg-query -W -f='${Version}' "$1" | sed -E 's/^[0-9]+://; s/-[^-]*$//; s/\.dfsg.*$//'; }
+# (This machine's own architecture: the arm64 build may have its copy too.)
+upstream_version() {
+  dpkg-query -W -f='${Version}' "$1:$(dpkg --print-architecture)" | sed -E 's/^[0-9]+://; s/-[^-]*$//; s/\.dfsg.*$//'
+}
 zlib_version="$(upstream_version zlib1g-dev)"
 png_version="$(upstream_version libpng-dev)"
 libs="$build/libs"
