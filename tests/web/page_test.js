@@ -146,7 +146,10 @@ test('the sun_earth dialogue typed as keys, F10 and the run hold the native snap
   const native = nativeRun(replies);
   const page = await openPage('?speed=max');
   await waitForText(page, 'TIME INTERVAL');
-  // Every reply but the last, which F10 types.
+  // A slip taken back with Backspace, then every reply but the last, which
+  // F10 types.
+  await page.keyboard.type('9');
+  await page.keyboard.press('Backspace');
   await typeReplies(page, replies.replace('QUIT,0\r\n', ''));
   await page.keyboard.press('F10');
   await waitForTitle(page, 'press a key to close');
@@ -185,6 +188,14 @@ for (const [name, no87, query] of [['a replies link', null, '&speed=max'], ['a r
     await page.close();
   });
 }
+
+test('a link with hold=0 ends the run without holding the screen', async () => {
+  const page = await openPage(`?replies=${encodeURIComponent(example('sun_earth.txt'))}&speed=max&hold=0`);
+  await page.waitForFunction(() => window.vortanex.exitCode !== null, null, { timeout: TIMEOUT });
+  assert.strictEqual(await page.evaluate(() => window.vortanex.exitCode), 0);
+  assert.doesNotMatch(await page.title(), /press a key/);
+  await page.close();
+});
 
 for (const [name, press] of [
   ['the break button', (page) => page.click('#break')],
