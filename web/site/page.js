@@ -125,6 +125,7 @@ function baseOf(event) {
 // Translates one key press; true when it meant something to the program
 // or to the page (the browser then does nothing with it).
 function keyDown(event) {
+  if (event.metaKey) return false;  // the system's own (Cmd+C, the Windows key)
   const shift = event.shiftKey, ctrl = event.ctrlKey, alt = event.altKey;
   const altGraph = event.getModifierState && event.getModifierState('AltGraph');
   const code = event.code;
