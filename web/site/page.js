@@ -345,7 +345,7 @@ function onMessage(event) {
         canvas.height = m.height;
         fitCanvas();
       }
-      context.putImageData(new ImageData(new Uint8ClampedArray(m.pixels), m.width, m.height), 0, 0);
+      if (m.rows > 0) context.putImageData(new ImageData(new Uint8ClampedArray(m.pixels), m.width, m.rows), 0, m.top);
       state.screenText = m.text;
       screenText.textContent = m.text;
       if (state.frames++ === 0) state.loadToFirstFrame = performance.now();

@@ -52,15 +52,18 @@ EM_JS(void, page_sleep, (double milliseconds), {
   Atomics.wait(ring, 1, Atomics.load(ring, 1), milliseconds);
 });
 
-// The picture, and the screen's text (its cells, in either mode) for the
-// page to offer beside it.
-EM_JS(void, page_show_frame, (const unsigned char* rgba, int width, int height, const char32_t* text, int length), {
-  const pixels = HEAPU8.slice(rgba, rgba + width * height * 4);
+// The picture's rows `top` to `top + rows - 1` that changed (the canvas is
+// `width` x `height`), and the screen's text (its cells, in either mode)
+// for the page to offer beside it.
+EM_JS(void, page_show_frame,
+      (const unsigned char* rgba, int width, int height, int top, int rows, const char32_t* text, int length), {
+  const start = rgba + top * width * 4;
+  const pixels = HEAPU8.slice(start, start + rows * width * 4);
   const characters = HEAPU32.subarray(text >> 2, (text >> 2) + length);
   let screenText = "";
   for (const c of characters) screenText += String.fromCodePoint(c);
-  postMessage({type : 'frame', width : width, height : height, pixels : pixels.buffer, text : screenText},
-              [pixels.buffer]);
+  postMessage({type : 'frame', width : width, height : height, top : top, rows : rows, pixels : pixels.buffer,
+               text : screenText}, [pixels.buffer]);
 });
 
 EM_JS(void, page_set_title, (const char* title), { postMessage({type : 'title', text : UTF8ToString(title)}); });
@@ -220,7 +223,8 @@ void WebPresenter::redraw(const ScreenMemory& screen, bool waiting, Clock::time_
   // The canvas holds the screen's own pixels: the text mode's 400 lines
   // without the bars the window puts around them; bytes R, G, B, A.
   const PictureRect area = frame_.content;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(area.width * area.height) * 4);
+  std::vector<std::uint8_t>& rgba = painted_;
+  rgba.resize(static_cast<std::size_t>(area.width * area.height) * 4);
   std::size_t at = 0;
   for (int y = area.y; y < area.y + area.height; ++y) {
     for (int x = area.x; x < area.x + area.width; ++x) {
@@ -231,6 +235,17 @@ void WebPresenter::redraw(const ScreenMemory& screen, bool waiting, Clock::time_
       rgba[at++] = 0xFF;
     }
   }
+  // Only the rows that differ from the picture the page has go to it (a
+  // step's dots, a cursor's blink); all of them when its size changed.
+  const std::size_t row_bytes = static_cast<std::size_t>(area.width) * 4;
+  int top = 0, bottom = area.height;
+  if (area == shown_area_ && shown_.size() == rgba.size()) {
+    const auto same_row = [&](int y) {
+      return std::equal(rgba.begin() + y * row_bytes, rgba.begin() + (y + 1) * row_bytes, shown_.begin() + y * row_bytes);
+    };
+    while (top < bottom && same_row(top)) ++top;
+    while (bottom > top && same_row(bottom - 1)) --bottom;
+  }
   std::u32string text;
   for (int row = 0; row < screen.rows; ++row) {
     for (int column = 0; column < screen.columns; ++column) {
@@ -239,7 +254,9 @@ void WebPresenter::redraw(const ScreenMemory& screen, bool waiting, Clock::time_
     }
     text += U'\n';
   }
-  page_show_frame(rgba.data(), area.width, area.height, text.data(), static_cast<int>(text.size()));
+  page_show_frame(rgba.data(), area.width, area.height, top, bottom - top, text.data(), static_cast<int>(text.size()));
+  std::swap(shown_, painted_);
+  shown_area_ = area;
   pacer_.drawn(screen.generation, now);
   drawn_phase_ = phase;
 }

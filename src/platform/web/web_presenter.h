@@ -8,6 +8,7 @@
 // a second.
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "platform/presenter.h"
 #include "platform/redraw_pacer.h"
@@ -58,6 +59,10 @@ class WebPresenter : public Presenter {
   RedrawPacer pacer_;
   SharedKeys shared_keys_;
   FrameImage frame_;
+  // The picture as the page has it (bytes R, G, B, A, the content's rows),
+  // and the one painted now.
+  std::vector<std::uint8_t> shown_, painted_;
+  PictureRect shown_area_;
   BlinkPhase drawn_phase_;
   bool holding_ = false;
   bool key_in_hold_ = false;
