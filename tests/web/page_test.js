@@ -189,6 +189,30 @@ for (const [name, no87, query] of [['a replies link', null, '&speed=max'], ['a r
   });
 }
 
+test('an example picked and run gives the native snapshot\'s pixels', async () => {
+  const native = nativeRun(example('equal_mass_binary.txt'));
+  const page = await openPage('?speed=max');
+  await page.waitForSelector('#example option[value="equal_mass_binary.txt"]', { state: 'attached' });
+  await page.selectOption('#example', 'equal_mass_binary.txt');
+  await page.click('#restart');
+  await waitForTitle(page, 'press a key to close');
+  assert.strictEqual(await differingPixels(page, native.picture), 0);
+  await page.close();
+});
+
+test('the F10 button ends the star entry', async () => {
+  const replies = example('sun_earth.txt');
+  const native = nativeRun(replies);
+  const page = await openPage(`?speed=max&replies=${encodeURIComponent(replies.replace('QUIT,0\r\n', ''))}`);
+  await waitForText(page, 'ENTER STAR COORDINATES X,Y? 1,0');
+  await page.waitForFunction(() => (window.vortanex.screenText.match(/COORDINATES X,Y\?/g) || []).length === 3,
+    null, { timeout: TIMEOUT });
+  await page.click('#f10');
+  await waitForTitle(page, 'press a key to close');
+  assert.strictEqual(await differingPixels(page, native.picture), 0);
+  await page.close();
+});
+
 test('a link with hold=0 ends the run without holding the screen', async () => {
   const page = await openPage(`?replies=${encodeURIComponent(example('sun_earth.txt'))}&speed=max&hold=0`);
   await page.waitForFunction(() => window.vortanex.exitCode !== null, null, { timeout: TIMEOUT });
