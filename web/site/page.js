@@ -320,6 +320,7 @@ function fitCanvas() {
   canvas.style.height = `${canvas.height * scale}px`;
 }
 window.addEventListener('resize', fitCanvas);
+fitCanvas();
 
 let audio = null;
 function ringBell() {
