@@ -12,8 +12,10 @@
 #include "runtime/keyboard_filter.h"
 #include "runtime/line_check.h"
 #include "runtime/pacing.h"
+#include "runtime/startup.h"
 #include "runtime/termination.h"
 #include "sim/program_lines.h"
+#include "support/files.h"
 #include "support/process_end.h"
 #include "support/whole_run.h"
 
@@ -23,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::exit_code_of;
+using testing::read_file;
 using testing::TestProcess;
 
 TEST(RunPace, PaceKeysStepAndComeBack) {
@@ -165,6 +168,27 @@ TEST(Pacing, ATerminatingSignalEndsTheRest) {
   EXPECT_EQ(p.presenter->deadlines.size(), 1u);
 }
 
+// Replies typed ahead (here from a redirected standard input) cost the
+// lines that act on them, not a batch of the pace each: the 15-star
+// dialogue's 665 bytes once took 665 batches, 3.3 s, before the first step.
+TEST(Pacing, TypedAheadRepliesCostOnlyTheirLines) {
+  TestProcess test;
+  auto resting = std::make_unique<RestingPresenter>();
+  RestingPresenter& presenter = *resting;
+  test.presenter = resting.get();
+  test->machine.presenter = std::move(resting);
+  test.redirect_input(read_file(std::string(VORTANEX_TEST_DATA) + "/../../examples/fifteen_stars.txt"));
+  test->machine.pace.lines_per_second = RunPace::DISPLAY_DEFAULT;
+  std::size_t rests_in_dialogue = 0;
+  test->hooks.after_dialogue = [&](Process& run) {
+    rests_in_dialogue = presenter.deadlines.size();
+    run.machine.pace.lines_per_second = RunPace::UNLIMITED;  // the run itself is not under test
+  };
+  EXPECT_EQ(runtime_startup(*test), 0);
+  EXPECT_EQ(test->program.run.n, Real{15});
+  EXPECT_LT(rests_in_dialogue * PACE_BATCH_TIME, 300ms) << rests_in_dialogue << " rests";
+}
+
 TEST(Progress, ThePauseIsRecordedForTheTitle) {
   PacedProcess p;
   p.test->special_keys.arm();
@@ -190,6 +214,12 @@ TEST(ProgressTitle, NamesTimeLengthPassAndPace) {
   machine.progress.paused = true;
   EXPECT_EQ(progress_title(machine, false), "vortanex - 1.500 of 3 years, pass 1500 - paused");
   EXPECT_EQ(progress_title(machine, true), "vortanex - 1.500 of 3 years, pass 1500 - press a key to close");
+}
+
+TEST(ProgressTitle, TheDialogueShowsTheProgramsName) {
+  Machine machine;
+  TitlePacer pacer;
+  EXPECT_EQ(pacer.due(machine, false, Clock::time_point{} + 1h), "vortanex") << "the first title is sent";
 }
 
 TEST(ProgressTitle, AFewTimesASecondAndOnlyWhenChanged) {

@@ -34,7 +34,9 @@ class TitlePacer {
 
  private:
   Clock::time_point next_{};
-  std::string shown_ = "vortanex";
+  // Nothing shown yet: the first title due ("vortanex" in the dialogue) is
+  // sent, since the display's title is still whatever was there before.
+  std::string shown_;
 };
 
 }  // namespace vortanex

@@ -119,13 +119,17 @@ TEST_F(TmuxRun, ProgressInTheTitleThenTheHeldScreen) {
 }
 
 // The start-up queries leave no trace in tmux: no query that tmux takes
-// for a title (the kitty graphics query), and the title from before comes
-// back at the end.
-TEST_F(TmuxRun, TheCapabilityProbeLeavesThePaneTitleAlone) {
+// for a title (the kitty graphics query); the dialogue's title is the
+// program's name, and the title from before comes back at the end.
+TEST_F(TmuxRun, TheDialogueIsTitledVortanexAndTheOldTitleComesBack) {
   TmuxSession session("printf '\\033]2;before the run\\033\\\\'; " + command());
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
-  EXPECT_EQ(session.pane_title(), "before the run");
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (session.pane_title() != "vortanex" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(session.pane_title(), "vortanex");
   session.send_keys({"C-c"});
   ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
   session.send_text("x");
