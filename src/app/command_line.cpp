@@ -31,7 +31,7 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 bool takes_value(std::string_view option) {
   for (const std::string_view name : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--speed", "--scale",
-                                 "--symbols"}) {
+                                 "--symbols", "--record", "--record-limit"}) {
     if (option == name) return true;
   }
   return false;
@@ -63,6 +63,7 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
   bool display_given = false;
   bool every_given = false;
   bool limit_given = false;
+  bool record_limit_given = false;
   for (std::size_t i = 0; i < arguments.size() && parse.ok(); ++i) {
     std::string_view option = arguments[i];
     std::optional<std::string_view> value;
@@ -137,8 +138,10 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
       }
     } else if (option == "--hold") {
       line.hold = true;
-    } else if (option == "--snapshot" || option == "--trace") {
-      std::optional<std::string>& path = option == "--snapshot" ? line.snapshot_path : line.trace_path;
+    } else if (option == "--snapshot" || option == "--trace" || option == "--record") {
+      std::optional<std::string>& path = option == "--snapshot" ? line.snapshot_path
+                                         : option == "--trace"  ? line.trace_path
+                                                                : line.record_path;
       if (value->empty()) {
         parse.error = "option " + std::string(option) + " needs a file name";
       } else if (path) {
@@ -150,6 +153,8 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
       take_number(parse_positive_number(*value), "a whole number of passes (1 or more)", every_given, line.trace_every);
     } else if (option == "--trace-limit") {
       take_number(parse_byte_size(*value), "a size such as 500K, 10M or 2G", limit_given, line.trace_limit);
+    } else if (option == "--record-limit") {
+      take_number(parse_byte_size(*value), "a size such as 500K, 10M or 2G", record_limit_given, line.record_limit);
     } else {
       parse.error = (option.starts_with("-") ? "unknown option " : "unexpected argument ") +
                     quoted(arguments[i]);
@@ -158,6 +163,7 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
   if (parse.ok() && (every_given || limit_given) && !line.trace_path) {
     parse.error = std::string("option ") + (every_given ? "--trace-every" : "--trace-limit") + " needs --trace";
   }
+  if (parse.ok() && record_limit_given && !line.record_path) parse.error = "option --record-limit needs --record";
   if (!parse.ok()) parse.command_line = CommandLine{};
   return parse;
 }
@@ -205,6 +211,13 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           "                     with --trace: end the trace (not the run) before it\n"
           "                     grows beyond SIZE, e.g. 500K, 10M or 2G (default 4G);\n"
           "                     it also ends when its file system runs low\n"
+          "  --record FILE      record the picture as an animated GIF: a frame for\n"
+          "                     every tenth of a second at the pace (headless: at\n"
+          "                     the default pace), the last the final screen, held\n"
+          "                     for three seconds\n"
+          "  --record-limit SIZE\n"
+          "                     with --record: stop recording (not the run) before\n"
+          "                     the file grows beyond SIZE (default 64M)\n"
           "  --speed N|max      run at most N program lines a second, or as fast as\n"
           "                     possible; by default max without a display and\n"
           "                     " +

@@ -14,6 +14,8 @@ enum class DisplayChoice { automatic, headless, terminal, window };
 
 // How large the trace may grow unless --trace-limit says otherwise: 4G.
 inline constexpr std::uint64_t DEFAULT_TRACE_LIMIT = std::uint64_t{4} << 30;
+// How large the recording may grow unless --record-limit says otherwise.
+inline constexpr std::uint64_t DEFAULT_RECORD_LIMIT = std::uint64_t{64} << 20;
 
 // What the command line asks for. With no arguments: the program exactly as
 // it always was, on the display picked automatically.
@@ -25,6 +27,8 @@ struct CommandLine {
   std::optional<std::string> trace_path;     // --trace FILE.csv
   std::uint64_t trace_every = 1;                    // --trace-every N
   std::uint64_t trace_limit = DEFAULT_TRACE_LIMIT;  // --trace-limit SIZE
+  std::optional<std::string> record_path;             // --record FILE.gif
+  std::uint64_t record_limit = DEFAULT_RECORD_LIMIT;  // --record-limit SIZE
   // --speed N|max: at most N program lines a second, 0 for max; none: the
   // display's own default.
   std::optional<std::uint32_t> lines_per_second;

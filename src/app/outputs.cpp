@@ -24,6 +24,12 @@ std::string Outputs::open(const CommandLine& line) {
     if (!trace_) return "cannot write the trace " + *line.trace_path + ": " + why;
     trace_path_ = line.trace_path;
   }
+  if (line.record_path) {
+    std::string why;
+    recording_ = PictureRecording::open(*line.record_path, line.record_limit, why);
+    if (!recording_) return "cannot write the recording " + *line.record_path + ": " + why;
+    recording_path_ = line.record_path;
+  }
   return {};
 }
 
@@ -31,17 +37,16 @@ void Outputs::tell(const char* output, const std::string& path, const std::strin
   std::fprintf(stderr, "%s: %s %s%s\n", program_name_.c_str(), output, path.c_str(), text.c_str());
 }
 
-// The trace's early end is told at once, unless standard error is a
-// terminal that the display may be drawing on: then after the run.
-void Outputs::tell_trace_stop() {
-  std::string notice = trace_->take_stop_notice();
+void Outputs::tell_stop(const char* output, const std::string& path, std::string notice, std::string& later) {
   if (notice.empty()) return;
   if (isatty(STDERR_FILENO)) {
-    trace_notice_ = std::move(notice);
+    later = std::move(notice);
   } else {
-    tell("trace", *trace_path_, ": " + notice);
+    tell(output, path, ": " + notice);
   }
 }
+
+void Outputs::tell_trace_stop() { tell_stop("trace", *trace_path_, trace_->take_stop_notice(), trace_notice_); }
 
 void Outputs::connect(Process& process) {
   if (trace_) {
@@ -54,12 +59,28 @@ void Outputs::connect(Process& process) {
       tell_trace_stop();
     };
   }
+  if (recording_) {
+    process.hooks.after_dialogue = [this, then = std::move(process.hooks.after_dialogue)](Process& p) {
+      if (then) then(p);
+      recording_->start(p.machine);
+    };
+    process.hooks.after_pass = [this, then = std::move(process.hooks.after_pass)](Process& p, std::uint64_t pass) {
+      if (then) then(p, pass);
+      recording_->after_pass(p.machine);
+      tell_stop("recording", *recording_path_, recording_->take_stop_notice(), recording_notice_);
+    };
+  }
   // The snapshot is of the graphics screen as the run leaves it, taken
   // before the display is given back.
   process.hooks.before_display_given_back = [this](Process& p) {
     if (trace_) trace_->finish();
     if (snapshot_path_ && p.machine.screen.is_graphics()) {
       snapshot_error_ = write_snapshot_png(*snapshot_path_, p.machine.screen);
+    }
+    // Its last frame is the same final screen as the snapshot's.
+    if (recording_) {
+      recording_->end(p.machine);
+      recording_error_ = recording_->finish();
     }
   };
 }
@@ -73,6 +94,14 @@ bool Outputs::report_failures() {
     if (!trace_notice_.empty()) tell("trace", *trace_path_, ": " + trace_notice_);
     if (!error.empty()) {
       tell("trace", *trace_path_, " not written: " + error);
+      failed = true;
+    }
+  }
+  if (recording_) {
+    tell_stop("recording", *recording_path_, recording_->take_stop_notice(), recording_notice_);
+    if (!recording_notice_.empty()) tell("recording", *recording_path_, ": " + recording_notice_);
+    if (!recording_error_.empty()) {
+      tell("recording", *recording_path_, " not written: " + recording_error_);
       failed = true;
     }
   }

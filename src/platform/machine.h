@@ -31,6 +31,12 @@ struct Machine {
   // Program lines until the presenter next has control (see begin_line).
   static constexpr std::uint32_t LINES_PER_SERVICE = 256;
   std::uint32_t lines_until_service = LINES_PER_SERVICE;
+  // The program lines run so far, for what keeps time in lines rather than
+  // on the clock (the recording's frames): counted a countdown at a time,
+  // when the service takes it up again, so a line start pays nothing.
+  std::uint64_t lines_before_countdown = 0;
+  std::uint32_t countdown_lines = LINES_PER_SERVICE;  // what the countdown started from
+  std::uint64_t lines_run() const { return lines_before_countdown + countdown_lines - lines_until_service; }
   // A terminating signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that arrived:
   // set by the signal handler, acted on by the program thread, which then
   // runs the whole give-back sequence.

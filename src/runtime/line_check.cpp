@@ -19,9 +19,15 @@ void service_presenter(Runtime& runtime) {
 
 void service_machine(Runtime& runtime) {
   Machine& machine = runtime.machine;
+  // The countdown has run out: all its lines ran.
+  machine.lines_before_countdown += machine.countdown_lines;
   machine.lines_until_service = Machine::LINES_PER_SERVICE;
+  machine.countdown_lines = Machine::LINES_PER_SERVICE;
   service_presenter(runtime);
-  if (machine.pace.limited()) [[unlikely]] machine.lines_until_service = keep_pace(runtime);
+  if (machine.pace.limited()) [[unlikely]] {
+    machine.lines_until_service = keep_pace(runtime);
+    machine.countdown_lines = machine.lines_until_service;
+  }
 }
 
 std::optional<KeyEvent> poll_key(Runtime& runtime) {
