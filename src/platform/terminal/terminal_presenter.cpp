@@ -27,13 +27,17 @@ using std::chrono::milliseconds;
 
 // While the program computes: the text screen at most 30 times a second;
 // the picture, whose every redraw reads all its pixels, at most 15 times
-// as symbols and 5 times as an image.
+// as symbols and 25 times as an image (smooth enough for the dots to
+// grow steadily). A terminal slower than that takes each image at its own
+// pace: no new one is made while it still reads the last (write
+// back-pressure), and the cost factor below bounds the encoding.
 constexpr milliseconds TEXT_INTERVAL{33};
 constexpr milliseconds SYMBOL_INTERVAL{66};
-constexpr milliseconds IMAGE_INTERVAL{200};
-// And never more often than this many times its own cost, so that
-// drawing takes at most about 4 % of the program's time, however slow the
-// encoding (a sixel image of the whole picture takes milliseconds).
+constexpr milliseconds IMAGE_INTERVAL{40};
+// And, at no limit of the pace, never more often than this many times its
+// own cost, so that drawing takes at most about 4 % of the program's time,
+// however slow the encoding (a sixel image of the whole picture takes
+// milliseconds).
 constexpr int COST_FACTOR = 25;
 // How often the running program looks for keys (the break must act
 // within a few milliseconds).
@@ -306,7 +310,10 @@ class TerminalPresenter final : public Presenter {
       session_->send(frame);
     }
     const Clock::time_point done = Clock::now();
-    not_before_ = done + (done - now) * (COST_FACTOR - 1);
+    // Flat out, the drawing's share is bounded; at a limited pace the
+    // program rests between its batches, and the drawing takes its time
+    // from those rests instead.
+    not_before_ = machine.pace.limited() ? done : done + (done - now) * (COST_FACTOR - 1);
     text_pacer_.drawn(machine.screen.generation, now);
     picture_pacer_.drawn(machine.screen.generation, now);
   }
