@@ -260,7 +260,7 @@ TEST_P(Hold, KeepsTheLastScreenBeforeTheDisplayIsGivenBack) {
   const HoldCase& c = GetParam();
   PacedProcess p;
   Process& process = *p.test;
-  process.machine.hold_last_screen = c.hold_asked;
+  process.machine.last_screen = c.hold_asked ? Machine::LastScreen::held : Machine::LastScreen::given_back;
   process.run.input_not_console = !c.console;
   process.run.output_not_console = !c.console;
   if (c.signalled) process.machine.pending_signal.store(SIGTERM);

@@ -136,8 +136,15 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
       } else {
         line.symbols = *set;
       }
-    } else if (option == "--hold") {
-      line.hold = true;
+    } else if (option == "--hold" || option == "--no-hold") {
+      bool& flag = option == "--hold" ? line.hold : line.no_hold;
+      if (flag) {
+        parse.error = "option " + std::string(option) + " given twice";
+      } else if (line.hold || line.no_hold) {
+        parse.error = "options --hold and --no-hold exclude each other";
+      } else {
+        flag = true;
+      }
     } else if (option == "--snapshot" || option == "--trace" || option == "--record") {
       std::optional<std::string>& path = option == "--snapshot" ? line.snapshot_path
                                          : option == "--trace"  ? line.trace_path
@@ -225,8 +232,12 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           " (about a PC of the program's time with a maths\n"
           "                     coprocessor) on the terminal and in the window\n"
           "  --hold             at the end keep the last screen (the picture with\n"
-          "                     \"DONE \", or a report) until a key is pressed on the\n"
-          "                     terminal or in the window; nothing without a display\n"
+          "                     \"DONE \", or a report) until a key is pressed, also\n"
+          "                     on the terminal; nothing without a display\n"
+          "  --no-hold          at the end give the display back at once; by default\n"
+          "                     the window keeps the last screen until a key or its\n"
+          "                     close button, and the terminal leaves it on its\n"
+          "                     screen above the shell's prompt\n"
           "  --scale N          the window's picture at N times 640 x 480 (1 to 16);\n"
           "                     by default the largest that fits the desktop\n"
           "  --symbols SET      draw the picture on the terminal with SET: blocks\n"

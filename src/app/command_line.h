@@ -32,7 +32,11 @@ struct CommandLine {
   // --speed N|max: at most N program lines a second, 0 for max; none: the
   // display's own default.
   std::optional<std::uint32_t> lines_per_second;
-  bool hold = false;  // --hold: keep the last screen until a key
+  // --hold: the terminal too waits for a key at the end; --no-hold: the
+  // display is given back at once. Neither: the end stays in view (the
+  // window waits for a key, the terminal keeps the last screen).
+  bool hold = false;
+  bool no_hold = false;
   int scale = 0;      // --scale N: the window's whole-number scale; 0: fit
   // --symbols SET: the terminal draws the picture with these; none: the
   // finest the terminal is known to show.

@@ -61,11 +61,15 @@ struct Machine {
 
   // Written by the layers above for the displays (a presenter reads them,
   // and its pace keys change the pace): how fast the program may run, how
-  // far the run has got, and whether the last screen is held until a key is
-  // pressed on the display before it is given back (--hold).
+  // far the run has got, and what becomes of the last screen at the end.
   RunPace pace;
   RunProgress progress;
-  bool hold_last_screen = false;
+  // given_back: the display is given back as it was found (--no-hold).
+  // kept: the end stays in view: the window waits for a key or its close
+  // button, the terminal leaves the last screen on its normal screen.
+  // held: the terminal, too, waits for a key first (--hold).
+  enum class LastScreen : std::uint8_t { given_back, kept, held };
+  LastScreen last_screen = LastScreen::given_back;
 };
 
 }  // namespace vortanex

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -139,28 +140,47 @@ TEST_F(TmuxRun, TheDialogueIsTitledVortanexAndTheOldTitleComesBack) {
 
 // A pane enlarged while the picture is drawn: when tmux leaves the
 // alternate screen it shrinks it to the old size first, and what that
-// pushed up came back on the shell's screen as rows of picture (held at
-// the end, the picture is what the alternate screen holds then).
+// pushed up came back on the shell's screen as rows of picture (the
+// picture is what the alternate screen holds at the end). With --no-hold
+// nothing of it may stay.
 TEST_F(TmuxRun, EnlargingThePaneDuringTheRunLeavesNothingBehind) {
   {
     std::ofstream replies(dir_->file("replies.txt"));
     replies << "0.001\r\n3\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3.0035E-6\r\nQUIT,0\r\n";
   }
   const std::string d = testing::shell_quote(dir_->path());
-  TmuxSession session("echo before the run; " + testing::shell_quote(VORTANEX_BINARY) + " --display terminal --hold < " + d +
+  TmuxSession session("echo before the run; " + testing::shell_quote(VORTANEX_BINARY) + " --display terminal --no-hold < " + d +
                           "/replies.txt > /dev/null; echo \"EXIT=$?\"; exec sleep 120",
                       60, 20);
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.wait_for("\u2580"));
   session.resize(100, 30);
-  ASSERT_TRUE(session.wait_for("DONE", std::chrono::seconds(30)));
-  session.send_text("q");
-  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  ASSERT_TRUE(session.wait_for("EXIT=0", std::chrono::seconds(30)));
   const std::vector<std::string> rows = session.capture();
   EXPECT_EQ(session.capture_text().find("\u2580"), std::string::npos) << session.capture_text();
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "before the run");
   EXPECT_EQ(rows[1], "EXIT=0");
+}
+
+// Replies from a file, standard output the terminal: the report is drawn
+// on the picture, without the end-of-run prompt. The last screen stays on
+// the shell's screen after the run, the picture (as half blocks) and the
+// report as the display drew them, and the shell's next line below.
+TEST_F(TmuxRun, TheLastScreenStaysOnTheShellsScreen) {
+  const std::string examples = std::string(VORTANEX_SOURCE_DIR) + "/examples/";
+  TmuxSession session(testing::shell_quote(VORTANEX_BINARY) + " --display terminal < " +
+                      testing::shell_quote(examples + "comet_overflow.txt") + "; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("EXIT=0", std::chrono::seconds(20)));
+  const std::vector<std::string> rows = session.capture();
+  const auto report = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+    return row.find("Overflow in line 510 of module VORTANEX at address 1000:003B") != std::string::npos;
+  });
+  ASSERT_NE(report, rows.end()) << session.capture_text();
+  EXPECT_NE(session.capture_text().find("\u2580"), std::string::npos) << "the picture";
+  ASSERT_NE(report + 1, rows.end());
+  EXPECT_EQ(*(report + 1), "EXIT=0") << "the prompt follows the kept screen";
 }
 
 TEST_F(TmuxRun, CtrlCBreaksARunThatNeverEnds) {
@@ -465,7 +485,7 @@ TEST_F(TmuxRun, AReaderOfStandardOutputThatLeavesEndsTheRunWithEverythingGivenBa
   }
   const std::string d = testing::shell_quote(dir_->path());
   TmuxSession session("stty -a > " + d + "/before; { " + testing::shell_quote(VORTANEX_BINARY) +
-                      " --display terminal --speed max --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
+                      " --display terminal --no-hold --speed max --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
                       "/in.txt; echo $? > " + d + "/status; } | sed -n /QUIT,0/q; echo \"EXIT=$(cat " + d +
                       "/status)\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
   ASSERT_TRUE(session.started());

@@ -208,8 +208,8 @@ TEST_F(WindowEndToEnd, BreakKeyEndsTheRunAfterTheKeyWait) {
   EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }
 
-TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
-  start();
+TEST_F(WindowEndToEnd, WithNoHoldTheNormalEndClosesTheWindow) {
+  start({"--no-hold"});
   ASSERT_FALSE(HasFatalFailure());
   reply("0.5");
   reply("1");
@@ -218,8 +218,10 @@ TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s));
 }
 
-TEST_F(WindowEndToEnd, HoldKeepsTheLastScreenUntilAKey) {
-  start({"--hold"});
+// The end stays in view by default (as with --hold): the picture with
+// "DONE " until a key, the title saying so.
+TEST_F(WindowEndToEnd, TheLastScreenIsKeptUntilAKeyByDefault) {
+  start();
   ASSERT_FALSE(HasFatalFailure());
   reply("0.5");
   reply("1");

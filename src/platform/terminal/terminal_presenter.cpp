@@ -143,6 +143,12 @@ class TerminalPresenter final : public Presenter {
 
   // Keys here are the display's own: none reaches the program.
   void hold(Machine& machine) override {
+    // The last screen is drawn whole, to be left on the normal screen at
+    // the give-back; only a held one waits for a key here.
+    check_resize();
+    if (text_pacer_.changed(machine.screen.generation)) redraw(machine, Clock::now(), true);
+    kept_ = true;
+    if (machine.last_screen != Machine::LastScreen::held) return;
     holding_ = true;
     title_.hurry();
     bool pressed = false;
@@ -206,15 +212,19 @@ class TerminalPresenter final : public Presenter {
     // left as it stood (the run ended in text mode, as a failure in the
     // dialogue does), it is read now. A normal end and an end by a signal
     // name no row: nothing is kept.
-    std::string kept = report_;
-    if (kept.empty() && machine.report_row && !machine.screen.is_graphics()) {
-      const std::vector<std::string> rows = text_screen_rows(machine.screen);
-      if (*machine.report_row < static_cast<int>(rows.size())) kept = rows[static_cast<std::size_t>(*machine.report_row)];
-    }
+    // With the end kept (the default), the whole last screen as it was
+    // drawn stays there instead, the shell's prompt after it.
     std::string epilogue;
-    if (!kept.empty()) {
+    if (kept_ || (!report_.empty() && machine.last_screen != Machine::LastScreen::given_back)) {
+      epilogue = renderer_.kept_screen();
+    } else {
+      std::string kept = report_;
+      if (kept.empty() && machine.report_row && !machine.screen.is_graphics()) {
+        const std::vector<std::string> rows = text_screen_rows(machine.screen);
+        if (*machine.report_row < static_cast<int>(rows.size())) kept = rows[static_cast<std::size_t>(*machine.report_row)];
+      }
       for (char c : kept) escape::append_utf8(epilogue, shown_character(static_cast<std::uint8_t>(c)));
-      epilogue += "\r\n";
+      if (!kept.empty()) epilogue += "\r\n";
     }
     session_->give_back(epilogue);
     // Said once the screen is the shell's again: written meanwhile, the
@@ -345,6 +355,7 @@ class TerminalPresenter final : public Presenter {
   std::string report_;
   TitlePacer title_;
   bool holding_ = false;
+  bool kept_ = false;  // the last screen was drawn to be kept
   std::vector<std::string> saved_;  // what the screen-saving key did
 };
 
