@@ -46,7 +46,17 @@ const ParseCase PARSE_CASES[] = {
     {"empty_file_name", {"--trace="}, false, A::run, D::automatic, {}, {}},
     {"unknown_option", {"--fast"}, false, A::run, D::automatic, {}, {}},
     {"single_dash", {"-h"}, false, A::run, D::automatic, {}, {}},
-    {"positional_argument", {"stars.txt"}, false, A::run, D::automatic, {}, {}},
+    {"reply_file", {"stars.txt"}, true, A::run, D::automatic, {}, {}},
+    {"two_reply_files", {"stars.txt", "more.txt"}, false, A::run, D::automatic, {}, {}},
+    {"no_hold", {"--no-hold"}, true, A::run, D::automatic, {}, {}},
+    {"no_hold_twice", {"--no-hold", "--no-hold"}, false, A::run, D::automatic, {}, {}},
+    {"hold_twice", {"--hold", "--hold"}, false, A::run, D::automatic, {}, {}},
+    {"hold_and_no_hold", {"--hold", "--no-hold"}, false, A::run, D::automatic, {}, {}},
+    {"record", {"--record", "r.gif", "--record-limit", "1M"}, true, A::run, D::automatic, {}, {}},
+    {"record_limit_without_record", {"--record-limit", "1M"}, false, A::run, D::automatic, {}, {}},
+    {"record_twice", {"--record", "a.gif", "--record=b.gif"}, false, A::run, D::automatic, {}, {}},
+    {"speed_multiple", {"--speed", "4x"}, true, A::run, D::automatic, {}, {}},
+    {"speed_multiple_bad", {"--speed", "x"}, false, A::run, D::automatic, {}, {}},
     {"value_on_a_flag", {"--help=yes"}, false, A::run, D::automatic, {}, {}},
     {"hold", {"--hold"}, true, A::run, D::automatic, {}, {}},
     {"hold_takes_no_value", {"--hold=yes"}, false, A::run, D::automatic, {}, {}},
@@ -168,6 +178,28 @@ TEST(Parse, SpeedHoldAndScaleAreKept) {
     EXPECT_EQ(parse.command_line.hold, c.hold);
     EXPECT_EQ(parse.command_line.scale, c.scale);
   }
+}
+
+// --speed as a multiple of the default pace (60,000 lines a second).
+TEST(Parse, SpeedAsAMultipleOfTheDefault) {
+  const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+      {"4x", 240'000u},   {"1x", 60'000u},  {"0.5x", 30'000u}, {"2.25x", 135'000u}, {"8x", 480'000u},
+      {"16666x", 999'960'000u}, {"16667x", std::nullopt}, {"0x", std::nullopt}, {"x", std::nullopt},
+      {".5x", std::nullopt}, {"5.x", std::nullopt}, {"4X", std::nullopt}, {"1.2.3x", std::nullopt},
+      {"-2x", std::nullopt}, {"max", 0u}, {"1000", 1000u},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(parse_speed(text), lines) << text;
+}
+
+TEST(Parse, TheRunsOwnSettings) {
+  const std::vector<std::string_view> arguments{"examples/sun_earth.txt", "--no-hold", "--record", "r.gif"};
+  const CommandLine line = parse_command_line(arguments).command_line;
+  EXPECT_EQ(line.replies_path, "examples/sun_earth.txt");
+  EXPECT_TRUE(line.no_hold);
+  EXPECT_FALSE(line.hold);
+  EXPECT_EQ(line.record_path, "r.gif");
+  EXPECT_EQ(line.record_limit, DEFAULT_RECORD_LIMIT);
+  EXPECT_EQ(parse_command_line(std::vector<std::string_view>{"--record=r.gif", "--record-limit=2K"}).command_line.record_limit, 2048u);
 }
 
 TEST(Parse, EverySymbolSetByItsName) {

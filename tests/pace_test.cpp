@@ -203,17 +203,57 @@ TEST(Progress, ThePauseIsRecordedForTheTitle) {
 TEST(ProgressTitle, NamesTimeLengthPassAndPace) {
   Machine machine;
   EXPECT_EQ(progress_title(machine, false), "vortanex") << "during the dialogue";
+  EXPECT_EQ(progress_title(machine, true), "vortanex: press a key to close") << "a run that ended in the dialogue";
   machine.progress.started = true;
   machine.progress.years = 1.5f;
   machine.progress.run_length = 3;
   machine.progress.pass = 1500;
   machine.pace.lines_per_second = 60000;
-  EXPECT_EQ(progress_title(machine, false), "vortanex - 1.500 of 3 years, pass 1500 - 60000 lines/s");
+  EXPECT_EQ(progress_title(machine, false), "vortanex 50% - 1.500 of 3 years, pass 1500 - 60000 lines/s");
+  EXPECT_EQ(progress_title(machine, false, 31s), "vortanex 50% 0:31 left - 1.500 of 3 years, pass 1500 - 60000 lines/s");
+  EXPECT_EQ(progress_title(machine, false, 31s).substr(0, 22), "vortanex 50% 0:31 left") << "what a status bar keeps";
   machine.pace.lines_per_second = RunPace::UNLIMITED;
-  EXPECT_EQ(progress_title(machine, false), "vortanex - 1.500 of 3 years, pass 1500 - no speed limit");
+  EXPECT_EQ(progress_title(machine, false), "vortanex 50% - 1.500 of 3 years, pass 1500 - no speed limit");
   machine.progress.paused = true;
-  EXPECT_EQ(progress_title(machine, false), "vortanex - 1.500 of 3 years, pass 1500 - paused");
-  EXPECT_EQ(progress_title(machine, true), "vortanex - 1.500 of 3 years, pass 1500 - press a key to close");
+  EXPECT_EQ(progress_title(machine, false, 31s), "vortanex 50% paused - 1.500 of 3 years, pass 1500");
+  EXPECT_EQ(progress_title(machine, true), "vortanex: press a key to close - 1.500 of 3 years, pass 1500");
+  machine.progress.paused = false;
+  machine.progress.years = 3.001f;
+  EXPECT_EQ(progress_title(machine, false).substr(0, 14), "vortanex 100% ") << "past the length: all of it";
+}
+
+TEST(ProgressTitle, ClockTexts) {
+  const std::pair<std::chrono::seconds, const char*> cases[] = {
+      {0s, "0:00"}, {31s, "0:31"}, {60s, "1:00"}, {725s, "12:05"}, {3723s, "1:02:03"}, {-5s, "0:00"},
+  };
+  for (const auto& [time, text] : cases) EXPECT_EQ(clock_text(time), text) << time.count();
+}
+
+// The time left from the run's speed since the pace last changed: none for
+// the first seconds, nor while paused; a pace change starts over.
+TEST(ProgressTitle, TheTimeLeftFollowsTheRunsSpeed) {
+  Machine machine;
+  machine.progress.started = true;
+  machine.progress.run_length = 10;
+  machine.pace.lines_per_second = 60000;
+  TimeLeftEstimate estimate;
+  const Clock::time_point t0 = Clock::time_point{} + 1h;
+  const auto at = [&](double years, Clock::duration since_start) {
+    machine.progress.years = years;
+    return estimate.at(machine, t0 + since_start);
+  };
+  EXPECT_EQ(at(0, 0s), std::nullopt) << "the start";
+  EXPECT_EQ(at(0.5, 2s), std::nullopt) << "too soon to say";
+  EXPECT_EQ(at(1, 4s), 36s) << "a year in 4 s, 9 years to go";
+  EXPECT_EQ(at(5, 20s), 20s);
+  machine.pace.lines_per_second = 120000;
+  EXPECT_EQ(at(5, 21s), std::nullopt) << "a new pace: measured anew";
+  EXPECT_EQ(at(7, 25s), 6s) << "2 years in 4 s, 3 to go";
+  machine.progress.paused = true;
+  EXPECT_EQ(at(7, 30s), std::nullopt) << "paused";
+  machine.progress.paused = false;
+  EXPECT_EQ(at(7, 40s), std::nullopt) << "resumed: measured anew";
+  EXPECT_EQ(at(8, 44s), 8s);
 }
 
 TEST(ProgressTitle, TheDialogueShowsTheProgramsName) {
@@ -235,6 +275,13 @@ TEST(ProgressTitle, AFewTimesASecondAndOnlyWhenChanged) {
   machine.progress.paused = true;
   pacer.hurry();
   EXPECT_NE(pacer.due(machine, false, t0 + 2 * TitlePacer::INTERVAL + 1ms).find("paused"), std::string::npos);
+  machine.progress.paused = false;
+  machine.progress.run_length = 10;
+  machine.progress.years = 1;
+  (void)pacer.due(machine, false, t0 + 10s);
+  machine.progress.years = 2;
+  EXPECT_NE(pacer.due(machine, false, t0 + 15s).find("vortanex 20% 0:40 left - "), std::string::npos)
+      << "the estimate in the title";
 }
 
 struct HoldCase {

@@ -49,7 +49,42 @@ std::optional<std::uint32_t> whole_number(std::string_view text, std::uint32_t l
   return static_cast<std::uint32_t>(value);
 }
 
+// A multiple of the default pace: digits, optionally a point and more
+// digits, then "x": 4x, 0.5x, 2.5x.
+std::optional<std::uint32_t> speed_multiple(std::string_view text) {
+  if (text.size() < 2 || text.size() > 12 || text.back() != 'x') return std::nullopt;
+  text.remove_suffix(1);
+  std::uint64_t whole = 0, tenths_scale = 1, fraction = 0;
+  bool point = false, digits = false;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      if (point) {
+        fraction = fraction * 10 + static_cast<std::uint64_t>(c - '0');
+        tenths_scale *= 10;
+      } else {
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits || text.back() == '.' || text.front() == '.') return std::nullopt;
+  const std::uint64_t lines =
+      whole * RunPace::DISPLAY_DEFAULT + (fraction * RunPace::DISPLAY_DEFAULT + tenths_scale / 2) / tenths_scale;
+  if (lines < 1 || lines > MAX_SPEED) return std::nullopt;
+  return static_cast<std::uint32_t>(lines);
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> parse_speed(std::string_view text) {
+  if (text == "max") return 0;
+  if (text.ends_with('x')) return speed_multiple(text);
+  return whole_number(text, MAX_SPEED);
+}
 
 std::vector<std::string_view> display_names() {
   std::vector<std::string_view> names;
@@ -108,10 +143,10 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
         display_given = true;
       }
     } else if (option == "--speed") {
-      const std::optional<std::uint32_t> speed = *value == "max" ? 0 : whole_number(*value, MAX_SPEED);
+      const std::optional<std::uint32_t> speed = parse_speed(*value);
       if (!speed) {
-        parse.error = "option --speed needs 'max' or a number of lines per second from 1 to " +
-                      std::to_string(MAX_SPEED) + ", not " + quoted(*value);
+        parse.error = "option --speed needs 'max', a number of lines per second from 1 to " +
+                      std::to_string(MAX_SPEED) + " or a multiple of the default such as 4x, not " + quoted(*value);
       } else if (line.lines_per_second) {
         parse.error = "option --speed given twice";
       } else {
@@ -162,6 +197,8 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
       take_number(parse_byte_size(*value), "a size such as 500K, 10M or 2G", limit_given, line.trace_limit);
     } else if (option == "--record-limit") {
       take_number(parse_byte_size(*value), "a size such as 500K, 10M or 2G", record_limit_given, line.record_limit);
+    } else if (!option.starts_with("-") && !line.replies_path && !option.empty()) {
+      line.replies_path = std::string(arguments[i]);
     } else {
       parse.error = (option.starts_with("-") ? "unknown option " : "unexpected argument ") +
                     quoted(arguments[i]);
@@ -198,10 +235,12 @@ std::string help_text(std::string_view program_name, std::span<const std::string
   std::string text;
   text += "Usage: ";
   text += program_name;
-  text += " [OPTION]...\n"
+  text += " [OPTION]... [FILE]\n"
           "A two-dimensional gravity simulator for up to 15 stars. With no options it\n"
           "runs exactly as it always has: a text dialogue asks for the time step, the run\n"
           "length and each star, then the orbits are drawn on a 640 x 480 picture.\n"
+          "FILE holds replies (as in examples/): they are typed ahead on the keyboard,\n"
+          "which stays the display's, so every key works as in a run typed by hand.\n"
           "\n"
           "Options:\n"
           "  --display NAME     where the screen is shown: headless (nowhere),\n"
@@ -225,8 +264,9 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           "  --record-limit SIZE\n"
           "                     with --record: stop recording (not the run) before\n"
           "                     the file grows beyond SIZE (default 64M)\n"
-          "  --speed N|max      run at most N program lines a second, or as fast as\n"
-          "                     possible; by default max without a display and\n"
+          "  --speed N|Kx|max   run at most N program lines a second, K times the\n"
+          "                     default (4x, 0.5x), or as fast as possible; by\n"
+          "                     default max without a display and\n"
           "                     " +
           std::to_string(RunPace::DISPLAY_DEFAULT) +
           " (about a PC of the program's time with a maths\n"

@@ -27,10 +27,11 @@ struct CommandLine {
   std::optional<std::string> trace_path;     // --trace FILE.csv
   std::uint64_t trace_every = 1;                    // --trace-every N
   std::uint64_t trace_limit = DEFAULT_TRACE_LIMIT;  // --trace-limit SIZE
+  std::optional<std::string> replies_path;            // FILE: replies typed ahead
   std::optional<std::string> record_path;             // --record FILE.gif
   std::uint64_t record_limit = DEFAULT_RECORD_LIMIT;  // --record-limit SIZE
-  // --speed N|max: at most N program lines a second, 0 for max; none: the
-  // display's own default.
+  // --speed N|Kx|max: at most N program lines a second (K times the
+  // default), 0 for max; none: the display's own default.
   std::optional<std::uint32_t> lines_per_second;
   // --hold: the terminal too waits for a key at the end; --no-hold: the
   // display is given back at once. Neither: the end stays in view (the
@@ -52,6 +53,10 @@ struct CommandLineParse {
   std::string error;  // empty when the arguments were understood
   bool ok() const { return error.empty(); }
 };
+
+// --speed's value: "max" (0), lines a second (1 to MAX_SPEED), or a
+// multiple of the default pace such as "4x" or "0.5x"; nothing otherwise.
+std::optional<std::uint32_t> parse_speed(std::string_view text);
 
 // The names --display takes.
 std::vector<std::string_view> display_names();

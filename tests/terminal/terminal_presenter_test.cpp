@@ -383,7 +383,7 @@ TEST_F(PresenterOnPty, ProgressGoesToTheTitleAndTheOldTitleComesBack) {
   machine_.pace.lines_per_second = 60000;
   presenter_->rest(machine_, std::chrono::steady_clock::now() + 10ms);
   const std::string shown = read_master(50ms);
-  EXPECT_NE(shown.find("\x1b]2;vortanex - 2.000 of 3 years, pass 2000 - 60000 lines/s\x1b\\"), std::string::npos);
+  EXPECT_NE(shown.find("\x1b]2;vortanex 66% - 2.000 of 3 years, pass 2000 - 60000 lines/s\x1b\\"), std::string::npos);
   presenter_->give_back(machine_);
   EXPECT_NE(read_master(100ms).find("\x1b[23;0t"), std::string::npos) << "and put back";
 }

@@ -183,6 +183,35 @@ TEST_F(TmuxRun, TheLastScreenStaysOnTheShellsScreen) {
   EXPECT_EQ(*(report + 1), "EXIT=0") << "the prompt follows the kept screen";
 }
 
+// Replies from a file named on the command line are typed ahead: the
+// keyboard stays the terminal's, so the run goes as if typed, with the
+// time it has left in the title once it has gone a few seconds; Ctrl+C
+// breaks it, the prompt waits for a key, and the last screen stays.
+TEST_F(TmuxRun, RepliesFromAFileNamedOnTheCommandLine) {
+  const std::string examples = std::string(VORTANEX_SOURCE_DIR) + "/examples/";
+  TmuxSession session(testing::shell_quote(VORTANEX_BINARY) + " --display terminal " +
+                      testing::shell_quote(examples + "fifteen_stars.txt") + "; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  const auto title_has = [&](const std::string& part) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (session.pane_title().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(title_has(" of 5 years, pass ")) << session.pane_title();
+  ASSERT_TRUE(title_has(" left - ")) << session.pane_title();
+  const std::string title = session.pane_title();
+  EXPECT_TRUE(title.starts_with("vortanex ")) << title;
+  EXPECT_NE(title.substr(0, 22).find(" left"), std::string::npos) << "in the first characters: " << title;
+  session.send_keys({"C-c"});
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  session.send_text("x");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  EXPECT_NE(session.capture_text().find("*Break*"), std::string::npos) << session.capture_text();
+}
+
 TEST_F(TmuxRun, CtrlCBreaksARunThatNeverEnds) {
   TmuxSession session(command());
   ASSERT_TRUE(session.started());
@@ -353,7 +382,9 @@ class TmuxJobControl : public TmuxSignal {
     session.send_keys({"Enter"});
   }
   void record_settings_after(TmuxSession& session) const {
-    run(session, "stty -a > " + testing::shell_quote(dir_->path()) + "/after; echo settled");
+    // Typed at the shell, the command stands on the screen at once: the
+    // word it prints must not be in it.
+    run(session, "stty -a > " + testing::shell_quote(dir_->path()) + "/after; echo sett''led");
   }
   bool stopped() const {
     const std::string stat = text_so_far("/proc/" + program_id() + "/stat");

@@ -236,6 +236,18 @@ TEST_F(WindowEndToEnd, TheLastScreenIsKeptUntilAKeyByDefault) {
   EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }
 
+// Replies from a file named on the command line: typed ahead, the run goes
+// at once, and its end stays until a key in the window.
+TEST_F(WindowEndToEnd, RepliesFromAFileNamedOnTheCommandLine) {
+  start({"--speed", "8x", std::string(VORTANEX_SOURCE_DIR) + "/examples/sun_earth.txt"});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(wait_for_title(" of 3 years, pass ")) << title() << stderr_text();
+  ASSERT_TRUE(wait_for_title("press a key to close")) << title() << stderr_text();
+  EXPECT_TRUE(program_->running());
+  type("key space");
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
+}
+
 TEST_F(WindowEndToEnd, TitleShowsTheProgressAndThePaceKeysChangeThePace) {
   start({"--speed", "20000"});
   ASSERT_FALSE(HasFatalFailure());
