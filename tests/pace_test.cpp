@@ -180,9 +180,9 @@ TEST(Pacing, TypedAheadRepliesCostOnlyTheirLines) {
   test.redirect_input(read_file(std::string(VORTANEX_TEST_DATA) + "/../../examples/fifteen_stars.txt"));
   test->machine.pace.lines_per_second = RunPace::DISPLAY_DEFAULT;
   std::size_t rests_in_dialogue = 0;
-  test->hooks.after_dialogue = [&](Process& run) {
+  test->hooks.after_dialogue = [&] {
     rests_in_dialogue = presenter.deadlines.size();
-    run.machine.pace.lines_per_second = RunPace::UNLIMITED;  // the run itself is not under test
+    test->machine.pace.lines_per_second = RunPace::UNLIMITED;  // the run itself is not under test
   };
   EXPECT_EQ(runtime_startup(*test), 0);
   EXPECT_EQ(test->program.run.n, Real{15});

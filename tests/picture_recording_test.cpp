@@ -84,8 +84,8 @@ TEST_P(Recording, IsTheRunAtTheDefaultPaceEndingInTheSnapshot) {
   {
     TestProcess test(/*output_is_console=*/false);
     test.redirect_input(example(name));
-    test->hooks.after_dialogue = [&](Process& p) { first_line = p.machine.lines_run(); };
-    test->hooks.before_display_given_back = [&](Process& p) { last_line = p.machine.lines_run(); };
+    test->hooks.after_dialogue = [&] { first_line = test->machine.lines_run(); };
+    test->hooks.before_display_given_back = [&] { last_line = test->machine.lines_run(); };
     runtime_startup(*test);
   }
   const BinaryRun run = run_binary({"--display", "headless", "--record", gif, "--snapshot", png}, example(name));

@@ -50,29 +50,29 @@ void Outputs::tell_trace_stop() { tell_stop("trace", *trace_path_, trace_->take_
 
 void Outputs::connect(Process& process) {
   if (trace_) {
-    process.hooks.after_dialogue = [this](Process& p) {
+    process.hooks.after_dialogue = [this, &p = process] {
       trace_->write_pass(0, p.program.run, p.program.stars);
       tell_trace_stop();
     };
-    process.hooks.after_pass = [this](Process& p, std::uint64_t pass) {
+    process.hooks.after_pass = [this, &p = process](std::uint64_t pass) {
       trace_->write_pass(pass, p.program.run, p.program.stars);
       tell_trace_stop();
     };
   }
   if (recording_) {
-    process.hooks.after_dialogue = [this, then = std::move(process.hooks.after_dialogue)](Process& p) {
-      if (then) then(p);
+    process.hooks.after_dialogue = [this, &p = process, then = std::move(process.hooks.after_dialogue)] {
+      if (then) then();
       recording_->start(p.machine);
     };
-    process.hooks.after_pass = [this, then = std::move(process.hooks.after_pass)](Process& p, std::uint64_t pass) {
-      if (then) then(p, pass);
+    process.hooks.after_pass = [this, &p = process, then = std::move(process.hooks.after_pass)](std::uint64_t pass) {
+      if (then) then(pass);
       recording_->after_pass(p.machine);
       tell_stop("recording", *recording_path_, recording_->take_stop_notice(), recording_notice_);
     };
   }
   // The snapshot is of the graphics screen as the run leaves it, taken
   // before the display is given back.
-  process.hooks.before_display_given_back = [this](Process& p) {
+  process.hooks.before_display_given_back = [this, &p = process] {
     if (trace_) trace_->finish();
     if (snapshot_path_ && p.machine.screen.is_graphics()) {
       snapshot_error_ = write_snapshot_png(*snapshot_path_, p.machine.screen);
