@@ -42,7 +42,7 @@ as_root() {
 # The cross compiler and emulator, and the arm64 build of every library the
 # native build uses (the window display's only where they install).
 native_packages=(g++-aarch64-linux-gnu qemu-user)
-arm64_packages=(libpng-dev zlib1g-dev libvterm-dev libgtest-dev libgmock-dev libmpfr-dev libgmp-dev nlohmann-json3-dev)
+arm64_packages=(libpng-dev zlib1g-dev libgif-dev libvterm-dev libgtest-dev libgmock-dev libmpfr-dev libgmp-dev nlohmann-json3-dev)
 optional_arm64_packages=(libsdl2-dev)
 
 missing=()
