@@ -42,12 +42,32 @@ std::string progress_title(const Machine& machine, bool holding, std::optional<s
                   static_cast<unsigned long long>(progress.pass));
     details = text;
   }
-  if (holding) return "vortanex: press a key to close" + details;
-  if (!progress.started) return "vortanex";
-  std::string title = "vortanex " + std::to_string(static_cast<int>(fraction_done(progress) * 100)) + "%";
-  if (progress.paused) return title + " paused" + details;
-  if (time_left) title += " " + clock_text(*time_left) + " left";
-  return title + details + " - " + pace_text(machine.pace);
+  // Put together by appending: "literal" + std::string makes g++ 12 warn
+  // (-Wrestrict) about a copy that cannot overlap.
+  std::string title = "vortanex";
+  if (holding) {
+    title += ": press a key to close";
+    title += details;
+    return title;
+  }
+  if (!progress.started) return title;
+  title += ' ';
+  title += std::to_string(static_cast<int>(fraction_done(progress) * 100));
+  title += '%';
+  if (progress.paused) {
+    title += " paused";
+    title += details;
+    return title;
+  }
+  if (time_left) {
+    title += ' ';
+    title += clock_text(*time_left);
+    title += " left";
+  }
+  title += details;
+  title += " - ";
+  title += pace_text(machine.pace);
+  return title;
 }
 
 std::optional<std::chrono::seconds> TimeLeftEstimate::at(const Machine& machine, Clock::time_point now) {
