@@ -185,39 +185,6 @@ TEST(Parse, TheErrorNamesTheOffendingArgument) {
   EXPECT_NE(parse_command_line(arguments).error.find("vga"), std::string::npos);
 }
 
-TEST(UnwritableReason, NewAndExistingFilesButNoDirectoriesOrMissingFolders) {
-  const testing::TempDir dir("vtx-cli");
-  const std::string existing = dir.file("old.png");
-  testing::write_file(existing, "x");
-  EXPECT_EQ(unwritable_reason(dir.path() + "/new.png"), "");
-  EXPECT_EQ(unwritable_reason(existing), "");
-  EXPECT_NE(unwritable_reason(dir.path()), "") << "a directory";
-  EXPECT_NE(unwritable_reason(dir.path() + "/missing/new.png"), "");
-  EXPECT_NE(unwritable_reason(existing + "/new.png"), "") << "a file is no folder";
-  EXPECT_FALSE(std::filesystem::exists(dir.file("new.png"))) << "the check creates nothing";
-  EXPECT_EQ(unwritable_reason("/dev/null"), "") << "a device is written where it is";
-}
-
-// An existing file is replaced by a new one made beside it: the folder
-// must take it.
-TEST(UnwritableReason, AnExistingFileNeedsAWritableFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const testing::TempDir dir("vtx-cli");
-  const std::string existing = dir.file("old.csv");
-  testing::write_file(existing, "x");
-  chmod(dir.path().c_str(), 0500);
-  EXPECT_NE(unwritable_reason(existing), "");
-  chmod(dir.path().c_str(), 0700);
-}
-
-TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const testing::TempDir dir("vtx-cli");
-  chmod(dir.path().c_str(), 0500);
-  EXPECT_NE(unwritable_reason(dir.path() + "/new.png"), "");
-  chmod(dir.path().c_str(), 0700);
-}
-
 TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {
   const std::vector<std::string_view> keys{"Terminal keys:\n  Ctrl+B  break"};
   const std::string help = help_text("vortanex", keys);

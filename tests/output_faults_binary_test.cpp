@@ -199,8 +199,8 @@ TEST_F(OutputFaults, AFileSizeLimitLeavesThePreviousFilesAndEndsWithStatus1) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string err = child.err();
   EXPECT_EQ(lines_of(err), 2u) << err;
-  EXPECT_NE(err.find("vortanex: trace " + file("t.csv") + " not written: File too large\n"), std::string::npos) << err;
-  EXPECT_NE(err.find("vortanex: snapshot " + file("s.png") + " not written: File too large\n"), std::string::npos)
+  EXPECT_NE(err.find("vortanex: trace '" + file("t.csv") + "' not written: File too large\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("vortanex: snapshot '" + file("s.png") + "' not written: File too large\n"), std::string::npos)
       << err;
   EXPECT_NE(child.out().find("DONE "), std::string::npos) << "the run went to its end";
   EXPECT_EQ(read_file(file("t.csv")), "the previous trace\n");
@@ -231,7 +231,7 @@ TEST_P(FullDevice, IsAFailedOutputWithStatus1) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(child.err(), std::string("vortanex: ") + (GetParam().option + 2) +
-                             " /dev/full not written: No space left on device\n");
+                             " '/dev/full' not written: No space left on device\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FullDevice,
@@ -347,7 +347,7 @@ TEST_F(OutputFaults, TraceLimitStopsTheTraceNotTheRun) {
   ASSERT_GE(rows.size(), 4u);
   const std::uint64_t last = pass_of(rows.back());
   EXPECT_EQ(rows.back().substr(rows.back().find(',', rows.back().find(',') + 1) + 1, 2), "3,") << "a whole pass";
-  EXPECT_EQ(child.err(), "vortanex: trace " + file("t.csv") + ": stopped after pass " + std::to_string(last) +
+  EXPECT_EQ(child.err(), "vortanex: trace '" + file("t.csv") + "': stopped after pass " + std::to_string(last) +
                              ": the trace limit of 10K (--trace-limit) is reached\n");
 }
 

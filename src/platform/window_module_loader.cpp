@@ -71,7 +71,9 @@ WindowModuleLoad load_window_module(const std::string& path) {
   }
   const WindowModule* module = entry();
   std::string refusal;
-  if (std::string(module->version) != VORTANEX_VERSION) {
+  if (module == nullptr || module->version == nullptr) {
+    refusal = path + " is not a window module (its entry gives no module)";
+  } else if (std::string(module->version) != VORTANEX_VERSION) {
     refusal = path + " is the window module of version " + module->version + " (this program is " +
               VORTANEX_VERSION + ")";
   } else if (module->machine_size != sizeof(Machine) || module->options_size != sizeof(WindowOptions)) {

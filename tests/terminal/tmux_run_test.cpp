@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -491,6 +492,27 @@ TEST_F(TmuxRun, APrinterFifoWithoutAReaderIsDeviceIoError) {
   session.send_text("x");
   ASSERT_TRUE(session.wait_for("EXIT=0"));
   expect_terminal_restored(session);
+}
+
+}  // namespace
+}  // namespace vortanex
+
+namespace vortanex {
+namespace {
+
+// A session takes its server and its socket with it.
+TEST(TmuxSessionEnd, LeavesNoServerAndNoSocket) {
+  if (!testing::TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  std::string socket;
+  {
+    testing::TmuxSession session("exec sleep 60");
+    ASSERT_TRUE(session.started());
+    socket = session.socket_path();
+    EXPECT_TRUE(std::filesystem::exists(socket));
+  }
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(socket).parent_path()));
+  EXPECT_NE(testing::run_shell("tmux -S " + testing::shell_quote(socket) + " has-session 2>/dev/null").exit_code, 0);
 }
 
 }  // namespace

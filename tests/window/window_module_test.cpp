@@ -120,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                           " is the window module of version 0.0.0 (this program is 1.0.0)"},
         RefusedModule{"another_machine_model", VORTANEX_MODULE_OF_OTHER_MACHINE,
                       std::string(VORTANEX_MODULE_OF_OTHER_MACHINE) +
-                          " is the window module of another build of this version"}),
+                          " is the window module of another build of this version"},
+        RefusedModule{"entry_gives_nothing", VORTANEX_MODULE_GIVING_NOTHING,
+                      std::string(VORTANEX_MODULE_GIVING_NOTHING) +
+                          " is not a window module (its entry gives no module)"}),
     [](const ::testing::TestParamInfo<RefusedModule>& info) { return std::string(info.param.what); });
 
 // The built program, copied away from its build tree, with what a test
