@@ -110,7 +110,7 @@ window_module() {
 expect_module_loads() {
   local said
   said=$(env -i PATH=/usr/bin:/bin DISPLAY=:9876 "$1" --display window 2>&1 </dev/null)
-  if [ "$said" != "vortanex: the window display cannot be used here: cannot open the X display :9876" ]; then
+  if [ "$said" != "vortanex: the window display cannot be used here: cannot open the X display ':9876'" ]; then
     echo "FAIL: the installed program does not load its window module: $said" >&2
     return 1
   fi

@@ -72,7 +72,7 @@ TEST(GraphicalDisplay, IsAskedThroughTheModule) {
   const testing::ScopedEnvironment display("DISPLAY", ":9876");
   const testing::ScopedEnvironment no_wayland("WAYLAND_DISPLAY", std::nullopt);
   const testing::ScopedEnvironment no_driver("SDL_VIDEODRIVER", std::nullopt);
-  EXPECT_EQ(load.module->display_problem(), "cannot open the X display :9876");
+  EXPECT_EQ(load.module->display_problem(), "cannot open the X display ':9876'");
 }
 
 // The module's copy of the machine model watches the program's end
