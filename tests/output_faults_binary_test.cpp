@@ -213,14 +213,18 @@ TEST_F(OutputFaults, AFileSizeLimitLeavesThePreviousFilesAndEndsWithStatus1) {
   EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv", "s.png"}));
 }
 
-// A command line refused after the trace was opened (here the display,
-// as there is no terminal) leaves the previous trace as it was.
-TEST_F(OutputFaults, ARefusedCommandLineLeavesThePreviousTrace) {
+// A command line refused after the outputs were opened (here the display,
+// as there is no terminal) leaves the previous files as they were, and
+// no temporary file.
+TEST_F(OutputFaults, ARefusedCommandLineLeavesThePreviousFiles) {
   write_file(file("t.csv"), "the previous trace\n");
-  const BinaryRun run = run_binary({"--display", "terminal", "--trace", file("t.csv")}, SHORT_ORBIT);
+  write_file(file("s.png"), "the previous picture");
+  const BinaryRun run =
+      run_binary({"--display", "terminal", "--trace", file("t.csv"), "--snapshot", file("s.png")}, SHORT_ORBIT);
   EXPECT_EQ(run.exit_code, 2) << run.stderr_bytes;
   EXPECT_EQ(read_file(file("t.csv")), "the previous trace\n");
-  EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv"}));
+  EXPECT_EQ(read_file(file("s.png")), "the previous picture");
+  EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv", "s.png"}));
 }
 
 struct FullDeviceCase {

@@ -53,8 +53,8 @@ std::unique_ptr<TraceWriter> TraceWriter::open(const std::string& path, std::str
     writer->stop_at_limit();
   } else {
     writer->append(HEADER, std::strlen(HEADER));
-    writer->flush();
   }
+  writer->look_at_room();
   return writer;
 }
 
