@@ -233,25 +233,44 @@ TEST_F(ReplacementFileTest, TheSameTargetByAnyName) {
   EXPECT_FALSE(device->same_target(*direct));
 }
 
-// What the user could not open for writing is not replaced either, though
-// the folder takes new files: here a read-only file of another user's in
-// a folder open to all, tried as an unprivileged user.
-TEST_F(ReplacementFileTest, AFileTheUserMayNotWriteIsRefused) {
+// What the user could not write is refused at the open, tried as an
+// unprivileged user: a read-only file of another user's, though the folder
+// takes new files; and a folder that takes no new file, for a file to
+// replace (its replacement is made beside it) or a new one.
+struct PermissionCase {
+  const char* what;
+  mode_t file_mode;  // 0: no file there yet
+  mode_t folder_mode;
+};
+
+class ReplacementFilePermissions : public ReplacementFileTest,
+                                   public ::testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(ReplacementFilePermissions, WhatTheUserMayNotWriteIsRefused) {
   if (!testing::can_become_other_users()) GTEST_SKIP() << "needs the superuser, to act as another user";
-  write_previous(0444);
-  chmod(dir_.c_str(), 0777);
+  const PermissionCase& c = GetParam();
+  if (c.file_mode != 0) write_previous(c.file_mode);
+  const std::set<std::string> before = names();
+  chmod(dir_.c_str(), c.folder_mode);
   const std::optional<int> outcome = exit_code_in_child([&] {
     if (!testing::become(testing::NOBODY)) return 10;
     std::string error;
     if (ReplacementFile::open(target_, error) != nullptr) return 11;
-    if (error != "Permission denied") return 12;
-    // A new file beside it is fine.
-    return ReplacementFile::open(dir_ + "/new.csv", error) != nullptr ? 0 : 13;
+    return error == "Permission denied" ? 0 : 12;
   });
+  chmod(dir_.c_str(), 0700);
   EXPECT_EQ(outcome, 0);
-  EXPECT_EQ(read_file(target_), "previous\n");
-  EXPECT_EQ(names(), (std::set<std::string>{"out.csv"}));
+  EXPECT_EQ(names(), before);
+  if (c.file_mode != 0) {
+    EXPECT_EQ(read_file(target_), "previous\n");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplacementFilePermissions,
+                         ::testing::Values(PermissionCase{"read_only_file_in_an_open_folder", 0444, 0777},
+                                           PermissionCase{"writable_file_in_a_read_only_folder", 0666, 0555},
+                                           PermissionCase{"new_file_in_a_read_only_folder", 0, 0555}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // In a sticky folder that anyone may write to, a link is followed only
 // when it belongs to the user who follows it or to the folder's owner,
