@@ -1,7 +1,5 @@
 #include "runtime/startup.h"
 
-#include "console/teletype.h"
-#include "console/screen_modes.h"
 #include "runtime/break_checking.h"
 #include "numeric/floating_point.h"
 #include "platform/cp437.h"
@@ -21,8 +19,8 @@ constexpr int LOWEST_LAYER_EXIT_CODE = 255;
 
 // The numeric start-up failed: nothing else is held yet.
 [[noreturn]] void lowest_layer_report(Runtime& runtime) {
-  direct_console_output(runtime, message_text(message::RUN_TIME_ERROR_HEADER));
-  direct_console_output(runtime, message_text(message::FLOATING_POINT_NOT_LOADED));
+  runtime.console_port.direct_output(runtime, message_text(message::RUN_TIME_ERROR_HEADER));
+  runtime.console_port.direct_output(runtime, message_text(message::FLOATING_POINT_NOT_LOADED));
   runtime.run.current_message = message::FLOATING_POINT_NOT_LOADED;
   terminate_program(runtime, LOWEST_LAYER_EXIT_CODE);
 }
@@ -38,7 +36,7 @@ void write_startup_message(Runtime& runtime, std::string_view message) {
   if (machine.streams.output_is_console && machine.presenter && !machine.presenter->shows_screen()) {
     (void)machine.streams.write(glyphs_for_terminal(message) + "\r\n");
   }
-  direct_console_output(runtime, std::string(message) + "\r\n");
+  runtime.console_port.direct_output(runtime, std::string(message) + "\r\n");
 }
 
 // From the process's start to the program's first line. There is no
@@ -50,7 +48,7 @@ void start_up(Runtime& runtime) {
   write_startup_message(runtime, runtime.numeric.startup_message);
   if (!numeric_started) lowest_layer_report(runtime);
   take_over_terminating_signals(runtime);
-  console_startup(runtime);
+  runtime.console_port.take_over_display(runtime);
   runtime.run.output_not_console = !runtime.machine.streams.output_is_console;
   runtime.run.input_not_console = !runtime.machine.streams.input_is_console;
   take_over_break_checking(runtime);
