@@ -339,6 +339,23 @@ TEST(ReplacementFileDevice, IsWrittenInPlaceAndItsFailureIsTold) {
   EXPECT_EQ(error, "No such file or directory");
 }
 
+// /dev/fd/N and /dev/stdout name a pipe through a link that only the
+// kernel follows ("pipe:[...]"): it is written in place all the same.
+TEST(ReplacementFilePipe, ThroughTheKernelsOwnLinkIsWrittenInPlace) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  std::string error;
+  auto file = ReplacementFile::open("/dev/fd/" + std::to_string(pipe_ends[1]), error);
+  ASSERT_NE(file, nullptr) << error;
+  ASSERT_TRUE(file->write(bytes_of("rows\n")));
+  EXPECT_EQ(file->commit(), "");
+  char read_back[8] = {};
+  EXPECT_EQ(read(pipe_ends[0], read_back, sizeof read_back), 5);
+  EXPECT_EQ(std::string(read_back), "rows\n");
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+
 TEST_F(ReplacementFileTest, AFifoWithoutAReaderFailsAtOnce) {
   const std::string fifo = dir_ + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -137,11 +137,20 @@ std::unique_ptr<ReplacementFile> ReplacementFile::open(const std::string& target
   };
   if (target.empty()) return failed(ENOENT);
   if (target.ends_with('/')) return failed(EISDIR);
-  const std::optional<std::string> followed = followed_path(target, error);
+  std::optional<std::string> followed = followed_path(target, error);
   if (!followed) return nullptr;
   struct stat status {};
-  const bool exists = stat(followed->c_str(), &status) == 0;
+  bool exists = stat(followed->c_str(), &status) == 0;
   if (!exists && errno != ENOENT) return failed(errno);
+  // A link that only the kernel can follow (/dev/stdout to a pipe, whose
+  // /proc/self/fd/1 names no file): opened through the kernel's own
+  // resolution, in place.
+  if (struct stat direct {}; !exists && stat(target.c_str(), &direct) == 0 && !S_ISREG(direct.st_mode) &&
+                             !S_ISDIR(direct.st_mode)) {
+    followed = target;
+    status = direct;
+    exists = true;
+  }
   if (exists && S_ISDIR(status.st_mode)) return failed(EISDIR);
   if (exists && !S_ISREG(status.st_mode)) {
     const int fd = ::open(followed->c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
