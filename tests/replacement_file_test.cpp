@@ -235,12 +235,14 @@ TEST_F(ReplacementFileTest, TheSameTargetByAnyName) {
 
 // What the user could not write is refused at the open, tried as an
 // unprivileged user: a read-only file of another user's, though the folder
-// takes new files; and a folder that takes no new file, for a file to
-// replace (its replacement is made beside it) or a new one.
+// takes new files; a folder that takes no new file, for a file to replace
+// (its replacement is made beside it) or a new one; and another user's
+// file in a sticky folder, which the commit could not rename over.
 struct PermissionCase {
   const char* what;
   mode_t file_mode;  // 0: no file there yet
   mode_t folder_mode;
+  const char* error;
 };
 
 class ReplacementFilePermissions : public ReplacementFileTest,
@@ -256,7 +258,7 @@ TEST_P(ReplacementFilePermissions, WhatTheUserMayNotWriteIsRefused) {
     if (!testing::become(testing::NOBODY)) return 10;
     std::string error;
     if (ReplacementFile::open(target_, error) != nullptr) return 11;
-    return error == "Permission denied" ? 0 : 12;
+    return error == c.error ? 0 : 12;
   });
   chmod(dir_.c_str(), 0700);
   EXPECT_EQ(outcome, 0);
@@ -267,9 +269,13 @@ TEST_P(ReplacementFilePermissions, WhatTheUserMayNotWriteIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReplacementFilePermissions,
-                         ::testing::Values(PermissionCase{"read_only_file_in_an_open_folder", 0444, 0777},
-                                           PermissionCase{"writable_file_in_a_read_only_folder", 0666, 0555},
-                                           PermissionCase{"new_file_in_a_read_only_folder", 0, 0555}),
+                         ::testing::Values(
+                             PermissionCase{"read_only_file_in_an_open_folder", 0444, 0777, "Permission denied"},
+                             PermissionCase{"writable_file_in_a_read_only_folder", 0666, 0555, "Permission denied"},
+                             PermissionCase{"new_file_in_a_read_only_folder", 0, 0555, "Permission denied"},
+                             // Only its owner or the folder's may rename over it.
+                             PermissionCase{"another_users_file_in_a_sticky_folder", 0666, 01777,
+                                            "Operation not permitted"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // In a sticky folder that anyone may write to, a link is followed only
