@@ -4,15 +4,16 @@
 
 #include <cstdio>
 
+#include "platform/quoted_name.h"
 #include "platform/snapshot_png.h"
 
 namespace vortanex {
 
 std::string Outputs::open(const CommandLine& line) {
   if (line.snapshot_path) {
-    if (const std::string why = unwritable_reason(*line.snapshot_path); !why.empty()) {
-      return "cannot write the snapshot " + *line.snapshot_path + ": " + why;
-    }
+    std::string why;
+    snapshot_ = ReplacementFile::open(*line.snapshot_path, why);
+    if (!snapshot_) return "cannot write the snapshot " + quoted_name(*line.snapshot_path) + ": " + why;
     snapshot_path_ = line.snapshot_path;
   }
   if (line.trace_path) {
@@ -21,14 +22,19 @@ std::string Outputs::open(const CommandLine& line) {
     settings.every = line.trace_every;
     settings.limit = line.trace_limit;
     trace_ = TraceWriter::open(*line.trace_path, why, std::move(settings));
-    if (!trace_) return "cannot write the trace " + *line.trace_path + ": " + why;
+    if (!trace_) return "cannot write the trace " + quoted_name(*line.trace_path) + ": " + why;
     trace_path_ = line.trace_path;
+  }
+  // The later commit would replace the earlier one's file.
+  if (trace_ && snapshot_ && trace_->file().same_target(*snapshot_)) {
+    return "the trace " + quoted_name(*trace_path_) + " and the snapshot " + quoted_name(*snapshot_path_) +
+           " are the same file";
   }
   return {};
 }
 
 void Outputs::tell(const char* output, const std::string& path, const std::string& text) const {
-  std::fprintf(stderr, "%s: %s %s%s\n", program_name_.c_str(), output, path.c_str(), text.c_str());
+  std::fprintf(stderr, "%s: %s %s%s\n", program_name_.c_str(), output, quoted_name(path).c_str(), text.c_str());
 }
 
 // The trace's early end is told at once, unless standard error is a
@@ -58,9 +64,11 @@ void Outputs::connect(Process& process) {
   // before the display is given back.
   process.hooks.before_display_given_back = [this, &p = process] {
     if (trace_) trace_->finish();
-    if (snapshot_path_ && p.machine.screen.is_graphics()) {
-      snapshot_error_ = write_snapshot_png(*snapshot_path_, p.machine.screen);
+    if (snapshot_ && p.machine.screen.is_graphics()) {
+      snapshot_error_ = write_snapshot_png(*snapshot_, p.machine.screen);
     }
+    // Never shown: the previous file stays.
+    snapshot_.reset();
   };
 }
 
