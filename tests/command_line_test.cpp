@@ -226,39 +226,6 @@ TEST(Parse, TheErrorNamesTheOffendingArgument) {
   EXPECT_NE(parse_command_line(arguments).error.find("vga"), std::string::npos);
 }
 
-TEST(UnwritableReason, NewAndExistingFilesButNoDirectoriesOrMissingFolders) {
-  const testing::TempDir dir("vtx-cli");
-  const std::string existing = dir.file("old.png");
-  testing::write_file(existing, "x");
-  EXPECT_EQ(unwritable_reason(dir.path() + "/new.png"), "");
-  EXPECT_EQ(unwritable_reason(existing), "");
-  EXPECT_NE(unwritable_reason(dir.path()), "") << "a directory";
-  EXPECT_NE(unwritable_reason(dir.path() + "/missing/new.png"), "");
-  EXPECT_NE(unwritable_reason(existing + "/new.png"), "") << "a file is no folder";
-  EXPECT_FALSE(std::filesystem::exists(dir.file("new.png"))) << "the check creates nothing";
-  EXPECT_EQ(unwritable_reason("/dev/null"), "") << "a device is written where it is";
-}
-
-// An existing file is replaced by a new one made beside it: the folder
-// must take it.
-TEST(UnwritableReason, AnExistingFileNeedsAWritableFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const testing::TempDir dir("vtx-cli");
-  const std::string existing = dir.file("old.csv");
-  testing::write_file(existing, "x");
-  chmod(dir.path().c_str(), 0500);
-  EXPECT_NE(unwritable_reason(existing), "");
-  chmod(dir.path().c_str(), 0700);
-}
-
-TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const testing::TempDir dir("vtx-cli");
-  chmod(dir.path().c_str(), 0500);
-  EXPECT_NE(unwritable_reason(dir.path() + "/new.png"), "");
-  chmod(dir.path().c_str(), 0700);
-}
-
 TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {
   const std::string help = help_text("vortanex");
   for (const char* word : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--help",
@@ -335,6 +302,14 @@ TEST(Parse, TheMessagesOfARefusal) {
       {{"--display", "headless", "--display", "vga"}, "unknown display 'vga' (headless, terminal or window)"},
       {{"--fast=1"}, "unknown option '--fast=1'"},
       {{"stars.txt", "more.txt"}, "unexpected argument 'more.txt'"},
+      // The user's words are quoted as coreutils quotes them: a sequence
+      // in them reaches the terminal as text, not as a control.
+      {{"--display", "\x1b]2;A\a"}, "unknown display ''$'\\033'']2;A'$'\\a' (headless, terminal or window)"},
+      {{"--symbols", "it's"}, "unknown symbols \"it's\" (blocks, quadrants, sextants or braille)"},
+      {{"--speed=\x1b[2J"}, "option --speed needs 'max', a number of lines per second from 1 to 1000000000 or a "
+                            "multiple of the default such as 4x, not ''$'\\033''[2J'"},
+      {{"--\x1b]52;c;SU5K\a"}, "unknown option '--'$'\\033'']52;c;SU5K'$'\\a'"},
+      {{"stars.txt", "a\nb"}, "unexpected argument 'a'$'\\n''b'"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_command_line(c.arguments).error, c.error) << c.arguments[0];
 }

@@ -152,7 +152,7 @@ TEST(RecordingLimit, StopsTheRecordingCleanlyAndTellsWhy) {
       run_binary({"--display", "headless", "--record", gif, "--record-limit", "8K"}, example("figure_eight"));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.stdout_bytes.find("DONE "), std::string::npos) << "the run went on to its end";
-  EXPECT_NE(run.stderr_bytes.find("vortanex: recording " + gif + ": stopped after "), std::string::npos)
+  EXPECT_NE(run.stderr_bytes.find("vortanex: recording '" + gif + "': stopped after "), std::string::npos)
       << run.stderr_bytes;
   EXPECT_NE(run.stderr_bytes.find("the recording limit of 8K (--record-limit) is reached\n"), std::string::npos);
   const Animation animation = read_gif(gif);
@@ -171,6 +171,19 @@ TEST(RecordingLimit, NothingWithoutThePicture) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.stdout_bytes.find("Input past end"), std::string::npos);
   EXPECT_EQ(read_file(gif), "previous");
+}
+
+// One file named for the recording and another output is refused before
+// the run, as for the trace and the snapshot.
+TEST(RecordingLimit, NoFileForTwoOutputs) {
+  TempDir dir("vortanex-record");
+  const std::string file = dir.file("both");
+  for (const char* other : {"--snapshot", "--trace"}) {
+    const BinaryRun run = run_binary({"--display", "headless", other, file, "--record", file}, example("sun_earth"));
+    EXPECT_EQ(run.exit_code, 2) << other;
+    EXPECT_NE(run.stderr_bytes.find("and the recording '" + file + "' are the same file"), std::string::npos)
+        << run.stderr_bytes;
+  }
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
 #include "app/byte_size.h"
 #include "app/display_table.h"
+#include "platform/quoted_name.h"
 #include "platform/run_pace.h"
 
 namespace vortanex {
@@ -24,7 +20,9 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-std::string quoted(std::string_view text) { return joined({"'", text, "'"}); }
+// The user's own words in a message, quoted as coreutils quotes them: a
+// control character among them never reaches the terminal as one.
+std::string quoted(std::string_view text) { return quoted_name(text); }
 
 // "a, b or c".
 std::string listing(std::span<const std::string> items, std::string_view last_joint) {
@@ -306,25 +304,6 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
   }
   if (!parse.ok()) parse.command_line = CommandLine{};
   return parse;
-}
-
-std::string unwritable_reason(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return "is a directory";
-    if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    // A device is written in place; a file is replaced by a new one made
-    // beside it, so its folder must take new files as well.
-    if (!S_ISREG(status.st_mode)) return {};
-  } else if (errno != ENOENT) {
-    return std::strerror(errno);
-  }
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (stat(directory.c_str(), &status) != 0) return std::strerror(errno);
-  if (!S_ISDIR(status.st_mode)) return "not in a directory";
-  if (access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-  return {};
 }
 
 namespace {

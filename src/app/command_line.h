@@ -83,12 +83,6 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
 // Exit code for a command line that cannot be followed.
 inline constexpr int COMMAND_LINE_EXIT_CODE = 2;
 
-// Why a file given on the command line could not be written, or empty when
-// it can: a device that can be written, or a file whose directory takes a
-// new file (an existing file is replaced by one made beside it). Nothing is
-// created.
-std::string unwritable_reason(const std::string& path);
-
 // --help: the options and the special keys, and what each display built
 // into the program says about its own keys.
 std::string help_text(std::string_view program_name);

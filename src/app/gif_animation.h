@@ -38,6 +38,8 @@ class GifAnimation {
   // Removes the temporary file and leaves the previous one.
   void abandon();
 
+  // The file the animation goes to (until finish() or abandon()).
+  const ReplacementFile& file() const { return *file_; }
   int frames() const { return frames_; }
   std::uint64_t size() const { return written_; }
   bool full() const { return full_; }

@@ -16,6 +16,7 @@
 #include "app/run_settings.h"
 #include "app/stream_connection.h"
 #include "app/typed_replies.h"
+#include "platform/quoted_name.h"
 #include "platform/stream_kind.h"
 #include "runtime/startup.h"
 #include "runtime/terminating_signals.h"
@@ -63,11 +64,12 @@ int main(int argc, char** argv) {
     // The keyboard gives the replies: a redirected standard input would be
     // read instead, and they would go unused.
     if (input == StreamKind::redirected) {
-      return refuse("replies from " + *line.replies_path + " and from the redirected standard input: give one");
+      return refuse("replies from " + quoted_name(*line.replies_path) +
+                    " and from the redirected standard input: give one");
     }
     std::string why;
     replies = read_reply_file(*line.replies_path, why);
-    if (!why.empty()) return refuse("cannot read the replies " + *line.replies_path + ": " + why);
+    if (!why.empty()) return refuse("cannot read the replies " + quoted_name(*line.replies_path) + ": " + why);
   }
 
   auto process = std::make_unique<Process>();

@@ -22,10 +22,12 @@ class Outputs {
  public:
   explicit Outputs(std::string_view program_name) : program_name_(program_name) {}
 
-  // Before the run: opens the trace and the recording and checks that the
-  // snapshot can be written. Returns an empty text, or why the command line is refused.
+  // Before the run: opens each (the snapshot's temporary waits for the
+  // picture), so that a target that cannot be written, or one file named
+  // for two of them, is refused before anything happens. Returns an empty text,
+  // or why the command line is refused.
   std::string open(const CommandLine& line);
-  // Hooks both into the process's run; the Outputs must outlive the run.
+  // Hooks them into the process's run; the Outputs must outlive the run.
   void connect(Process& process);
   // After the run: finishes the trace, and writes one line on standard
   // error for the trace's and the recording's early end and for each
@@ -43,6 +45,7 @@ class Outputs {
 
   std::string program_name_;
   std::optional<std::string> snapshot_path_;
+  std::unique_ptr<ReplacementFile> snapshot_;
   std::string snapshot_error_;
   std::optional<std::string> trace_path_;
   std::unique_ptr<TraceWriter> trace_;

@@ -34,6 +34,7 @@ class PictureRecording {
   // Puts the file in place (when the picture was shown); an empty text or
   // why it failed.
   std::string finish();
+  const ReplacementFile& file() const { return animation_->file(); }
   // Why the recording stopped early, once, right after it stopped.
   std::string take_stop_notice();
 

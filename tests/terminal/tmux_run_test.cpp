@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -547,6 +548,65 @@ TEST_F(TmuxRun, APrinterFifoWithoutAReaderIsDeviceIoError) {
   ASSERT_TRUE(session.wait_for("EXIT=0"));
   expect_terminal_restored(session);
 }
+
+}  // namespace
+}  // namespace vortanex
+
+namespace vortanex {
+namespace {
+
+// A session takes its server and its socket with it.
+TEST(TmuxSessionEnd, LeavesNoServerAndNoSocket) {
+  if (!testing::TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  std::string socket;
+  {
+    testing::TmuxSession session("exec sleep 60");
+    ASSERT_TRUE(session.started());
+    socket = session.socket_path();
+    EXPECT_TRUE(std::filesystem::exists(socket));
+  }
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(socket).parent_path()));
+  EXPECT_NE(testing::run_shell("tmux -S " + testing::shell_quote(socket) + " has-session 2>/dev/null").exit_code, 0);
+}
+
+}  // namespace
+}  // namespace vortanex
+
+namespace vortanex {
+namespace {
+
+// A NO87 value that would set the pane's title and the clipboard, were
+// its bytes sent to the terminal: on the terminal display they are drawn
+// on the PC's screen, and headless, on a terminal no display draws on,
+// they are shown as the PC's glyphs; either way tmux takes no sequence
+// from them.
+class HostileNo87 : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileNo87, NeitherSetsThePaneTitleNorTheClipboard) {
+  if (!testing::TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const testing::TempDir dir("vortanex-tmux");
+  {
+    std::ofstream replies(dir.file("replies.txt"));
+    replies << "0.01\r\n0.5\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3E-6\r\nQUIT,0\r\n";
+  }
+  testing::TmuxSession session(
+      "printf '\\033]2;before the run\\033\\\\'; "
+      "NO87=\"$(printf '  \\033]2;PWNED\\007\\033]52;c;SU5KRUNURUQ=\\007')\" " +
+      testing::shell_quote(VORTANEX_BINARY) + " --display " + GetParam() + " < " +
+      testing::shell_quote(dir.file("replies.txt")) + "; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("EXIT=0", std::chrono::seconds(30))) << session.capture_text();
+  EXPECT_EQ(session.pane_title(), "before the run");
+  EXPECT_EQ(session.paste_buffers(), "") << "the clipboard was set";
+  if (std::string(GetParam()) == "headless") {
+    const std::string pane = session.capture_text();
+    EXPECT_NE(pane.find("]2;PWNED"), std::string::npos) << pane;
+    EXPECT_NE(pane.find("]52;c;SU5KRUNURUQ="), std::string::npos) << pane;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, HostileNo87, ::testing::Values("terminal", "headless"));
 
 }  // namespace
 }  // namespace vortanex
