@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -91,6 +92,34 @@ TEST_F(SixelInXterm, StarsDotsAreWhereThePictureHasThem) {
   EXPECT_NEAR(blue->y, border + 239 * scale, 3);
   EXPECT_NEAR(green->x - blue->x, 39 * scale, 2);
   EXPECT_EQ(green->y, blue->y);
+}
+
+// The end kept (the default): after the run, on xterm's normal screen, the
+// picture is drawn again where it stood, the stars' dots in it, and the
+// shell goes on below it.
+TEST_F(SixelInXterm, TheLastPictureStaysAfterTheRun) {
+  testing::write_file(dir_->file("short"), "0.01\r\n0.05\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,0\r\n1\r\nQUIT,0\r\n");
+  const std::string marker = dir_->file("ended");
+  const std::string run = testing::shell_quote(VORTANEX_BINARY) + " --display terminal < " +
+                          testing::shell_quote(dir_->file("short")) + "; echo ended > " + testing::shell_quote(marker) +
+                          "; sleep 60";
+  testing::ChildOptions xterm;
+  xterm.argv = {"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", "100x40+0+0", "-e", "sh", "-c", run};
+  xterm.environment = x_server_->environment();
+  xterm_ = std::make_unique<ChildProcess>(xterm);
+  for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(std::filesystem::exists(marker)) << "the run did not end";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string shot = dir_->file("kept.png");
+  testing::run_shell("import -window root " + testing::shell_quote(shot) + " 2>/dev/null", x_server_->environment());
+  const std::string pixels = testing::run_shell("convert " + testing::shell_quote(shot) +
+                                                " -crop 640x560+0+0 txt:- 2>/dev/null | grep -v '#000000\\|#FFFFFF'")
+                                 .output;
+  const std::optional<Dot> blue = find_dot(pixels, false);
+  const std::optional<Dot> green = find_dot(pixels, true);
+  ASSERT_TRUE(blue && green) << "no dots after the run in " << shot;
+  EXPECT_EQ(green->y, blue->y);
+  EXPECT_GT(green->x, blue->x);
 }
 
 // The pictures a second: sun_earth.txt at the default pace (about five
