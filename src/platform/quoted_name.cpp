@@ -127,7 +127,14 @@ std::string quoted_name(std::string_view name) {
     }
   }
   out += "'";
-  if (has_single_quote && double_quotes_fit) return "\"" + std::string(name) + "\"";
+  if (has_single_quote && double_quotes_fit) {
+    // Appended: "literal" + std::string makes g++ 12 warn (-Wrestrict) in a
+    // Release build about a copy that cannot overlap.
+    std::string quoted = "\"";
+    quoted += name;
+    quoted += '"';
+    return quoted;
+  }
   return out;
 }
 
