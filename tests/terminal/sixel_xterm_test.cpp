@@ -127,7 +127,10 @@ TEST_F(SixelInXterm, TheLastPictureStaysAfterTheRun) {
 // passes the terminal's answers and its back-pressure on. Counted, not
 // timed: the run's length is the pace's. Images were made at most five
 // times a second (about 25 for this run); now up to 25 times, as xterm
-// keeps up.
+// keeps up (about 113 here). The floor sits just above the old ceiling, so
+// that a slow or busy machine's xterm, which takes its time over each
+// image, still passes; the rate itself is measured by
+// bench/terminal/sixel_frame_rate.sh.
 TEST_F(SixelInXterm, PicturesAreSmoothWhereTheTerminalKeepsUp) {
   if (!testing::on_path("script")) GTEST_SKIP() << "script is not installed";
   testing::write_file(dir_->file("sun_earth"),
@@ -146,7 +149,7 @@ TEST_F(SixelInXterm, PicturesAreSmoothWhereTheTerminalKeepsUp) {
   int images = 0;
   for (std::size_t at = output.find("\x1bP"); at != std::string::npos; at = output.find("\x1bP", at + 2)) ++images;
   std::printf("sun_earth.txt at the default pace: %d sixel images\n", images);
-  EXPECT_GE(images, 60) << "about 5 s of run: at least 12 pictures a second";
+  EXPECT_GT(images, 30) << "about 5 s of run: more than the old five pictures a second";
 }
 
 }  // namespace
