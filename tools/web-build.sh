@@ -29,7 +29,7 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-packages=(emscripten chromium dpkg-dev libpng-dev zlib1g-dev)
+packages=(emscripten chromium dpkg-dev libpng-dev zlib1g-dev libgif-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -43,15 +43,18 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The emcc-built libraries: Debian's sources of the upstream versions the
-# native build links, so that the PNG files come out byte for byte the same.
+# native build links, so that the PNG and GIF files come out byte for byte
+# the same.
 # (This machine's own architecture: the arm64 build may have its copy too.)
 upstream_version() {
   dpkg-query -W -f='${Version}' "$1:$(dpkg --print-architecture)" | sed -E 's/^[0-9]+://; s/-[^-]*$//; s/\.dfsg.*$//'
 }
 zlib_version="$(upstream_version zlib1g-dev)"
 png_version="$(upstream_version libpng-dev)"
+gif_version="$(upstream_version libgif-dev)"
 libs="$build/libs"
-if [ ! -f "$libs/.built-zlib-$zlib_version-png-$png_version" ]; then
+built="$libs/.built-zlib-$zlib_version-png-$png_version-gif-$gif_version"
+if [ ! -f "$built" ]; then
   if ! apt-cache showsrc zlib 2>/dev/null | grep -q '^Package: zlib'; then
     # Source lines beside each binary line of Debian's own sources file.
     sources=/etc/apt/sources.list.d/debian.sources
@@ -60,11 +63,12 @@ if [ ! -f "$libs/.built-zlib-$zlib_version-png-$png_version" ]; then
     as_root apt-get update
   fi
   rm -rf "$libs" && mkdir -p "$libs/src" "$libs/include" "$libs/lib"
-  (cd "$libs/src" && apt-get source zlib libpng1.6 >/dev/null)
+  (cd "$libs/src" && apt-get source zlib libpng1.6 giflib >/dev/null)
   zlib_src="$(echo "$libs"/src/zlib-"$zlib_version"*/)"
   png_src="$(echo "$libs"/src/libpng1.6-"$png_version"/)"
-  [ -f "$zlib_src/zlib.h" ] && [ -f "$png_src/png.h" ] ||
-    { echo "$0: the source packages are not of zlib $zlib_version and libpng $png_version" >&2; exit 1; }
+  gif_src="$(echo "$libs"/src/giflib-"$gif_version"/)"
+  [ -f "$zlib_src/zlib.h" ] && [ -f "$png_src/png.h" ] && [ -f "$gif_src/gif_lib.h" ] ||
+    { echo "$0: the source packages are not of zlib $zlib_version, libpng $png_version and giflib $gif_version" >&2; exit 1; }
   compile_library() {  # NAME SOURCE_FOLDER [DEFINITIONS...] -- FILES...
     local name="$1" folder="$2" definitions=()
     shift 2
@@ -84,8 +88,11 @@ if [ ! -f "$libs/.built-zlib-$zlib_version-png-$png_version" ]; then
   compile_library png "$png_src" -- png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
     pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c
   cp "$png_src"/png.h "$png_src"/pngconf.h "$libs/include/"
+  compile_library gif "$gif_src" -- dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_font.c gif_hash.c \
+    openbsd-reallocarray.c quantize.c
+  cp "$gif_src"/gif_lib.h "$libs/include/"
   rm -rf "$libs/src"
-  touch "$libs/.built-zlib-$zlib_version-png-$png_version"
+  touch "$built"
 fi
 
 # The compiler's own acorn and the generated loader, as Debian ships them.

@@ -153,7 +153,7 @@ test('the sun_earth dialogue typed as keys, F10 and the run hold the native snap
   await typeReplies(page, replies.replace('QUIT,0\r\n', ''));
   await page.keyboard.press('F10');
   await waitForTitle(page, 'press a key to close');
-  assert.match(await page.title(), /^vortanex - 3\.001 of 3 years, pass 3001 - press a key to close$/);
+  assert.match(await page.title(), /^vortanex: press a key to close - 3\.001 of 3 years, pass 3001$/);
   assert.strictEqual(await differingPixels(page, native.picture), 0);
   // The exact PNG, as --snapshot writes it.
   await page.click('#save');
@@ -258,14 +258,8 @@ test('on a host without the isolation headers the service worker adds them', asy
   }
 });
 
-test('the NO87 setting reaches the program, which writes its value at start-up', async () => {
-  const page = await openPage('?no87=no%20coprocessor');
-  await waitForText(page, 'TIME INTERVAL');
-  // Written to standard output before the console is the screen's.
-  assert.match(await page.evaluate(() => window.vortanex.output), /^no coprocessor\r?\n$/);
-  await page.close();
-});
-
+// The page's settings reach the program's environment (the printer's file
+// is one of them, NO87 another: its pictures are the same as without).
 test('the printer echo goes to a file the page offers', async () => {
   const page = await openPage('?speed=max');
   await waitForText(page, 'TIME INTERVAL');

@@ -365,7 +365,7 @@ function onMessage(event) {
       break;
     case 'exit':
       state.running = false;
-      document.title = document.title.replace(/ - press a key to close$/, '');
+      document.title = document.title.replace(': press a key to close', '');
       state.exitCode = m.code;
       messageLine.textContent += `${messageLine.textContent ? '\n' : ''}The run has ended (exit status ${m.code}); Run starts another.`;
       worker.terminate();
@@ -380,7 +380,8 @@ function start(replies) {
   const settings = currentSettings();
   const args = [];
   if (settings.speed) args.push('--speed', settings.speed);
-  if (settings.hold === null) args.push('--hold');
+  // The page keeps the last screen until a key by default, as the window does.
+  if (settings.hold !== null) args.push('--no-hold');
   const environment = { VORTANEX_PRINTER: '/tmp/printer.txt' };
   if (settings.no87 !== null) environment.NO87 = settings.no87;
   state.running = true;
