@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/snapshot_png.h"
+#include "platform/whole_file.h"
 #include "platform/window/frame_painter.h"
 #include "platform/window/screen_png.h"
 
@@ -266,13 +267,9 @@ void WebPresenter::update_title(const Machine& machine, Clock::time_point now) {
 }
 
 void WebPresenter::send_file(const char* name, const std::string& path, bool kept) {
-  // stdio rather than a stream: iostreams would add a third to the wasm.
   std::string bytes;
-  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, got);
-    std::fclose(in);
-  }
+  int error = 0;
+  (void)read_whole_file(path, bytes, error);  // what could be read; none when there is no file yet
   page_offer_file(name, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), kept ? 1 : 0);
 }
 
