@@ -141,6 +141,19 @@ async function typeReplies(page, replies) {
   }
 }
 
+test('the site is at most 200 KB gzipped, file by file', () => {
+  let gzipped = 0;
+  const walk = (folder) => {
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const file = path.join(folder, entry.name);
+      if (entry.isDirectory()) walk(file);
+      else gzipped += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    }
+  };
+  walk(SITE);
+  assert.ok(gzipped <= 200 * 1024, `${gzipped} bytes`);
+});
+
 test('the sun_earth dialogue typed as keys, F10 and the run hold the native snapshot\'s pixels', async () => {
   const replies = example('sun_earth.txt');
   const native = nativeRun(replies);
