@@ -6,6 +6,9 @@
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/window/window_presenter.h"
 #include "platform/window_module_loader.h"
+#if defined(VORTANEX_HAVE_PAGE)
+#include "platform/web/web_presenter.h"
+#endif
 
 namespace vortanex {
 namespace {
@@ -37,6 +40,10 @@ constexpr std::nullptr_t make_window = nullptr;
 constexpr std::nullptr_t window_problem = nullptr;
 #endif
 
+#if defined(VORTANEX_HAVE_PAGE)
+std::unique_ptr<Presenter> make_page(const DisplaySettings&) { return make_web_presenter(); }
+#endif
+
 std::unique_ptr<Presenter> make_headless(const DisplaySettings& settings) {
   return make_headless_presenter(settings.stdin_is_terminal ? STDIN_FILENO : -1);
 }
@@ -46,6 +53,10 @@ const Display DISPLAYS[] = {
     {"terminal", "", "the terminal", make_terminal, terminal_problem, TERMINAL_KEY_HELP},
     {"window", "", "the window when a graphical display is available", make_window, window_problem,
      WINDOW_KEY_HELP},
+#if defined(VORTANEX_HAVE_PAGE)
+    // Only in the page's worker (tools/web-build.sh): the browser's canvas.
+    {"page", "", "the page in the browser", make_page, nullptr, WEB_KEY_HELP},
+#endif
 };
 
 }  // namespace

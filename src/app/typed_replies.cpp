@@ -1,20 +1,14 @@
 #include "app/typed_replies.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/whole_file.h"
 
 namespace vortanex {
 
 std::string read_reply_file(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return {};
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) error = std::strerror(errno);
+  std::string bytes;
+  if (int failure = 0; !read_whole_file(path, bytes, failure)) error = std::strerror(failure);
   return bytes;
 }
 

@@ -38,6 +38,10 @@ class Presenter {
     service(machine);
     std::this_thread::sleep_until(until);
   }
+  // The program pauses for `length` without showing anything new or taking
+  // keys (the end-of-run prompt's pause). A display on which a sleep would
+  // spin (the page's worker, which has no threads) sleeps its own way.
+  virtual void pause(Machine&, std::chrono::milliseconds length) { std::this_thread::sleep_for(length); }
   // The run has ended and Machine::last_screen asks to keep its last
   // screen in view: show it as it stands; where the display waits for a key
   // (the window, or the terminal when it is held), wait for one, which the

@@ -18,6 +18,12 @@ constexpr int LOOK_INTERVAL_MS = 100;
 // Waits until the descriptor can take bytes. False when an end is
 // requested while it cannot.
 bool wait_for_room(int fd) {
+#ifdef __EMSCRIPTEN__
+  // A WebAssembly build's writes complete before they return and no signal
+  // arrives during them (nor is there a poll for the host's descriptors).
+  (void)fd;
+  return true;
+#endif
   for (;;) {
     pollfd watch{fd, POLLOUT, 0};
     const int ready = ::poll(&watch, 1, LOOK_INTERVAL_MS);

@@ -1,7 +1,6 @@
 #include "runtime/termination.h"
 
 #include <chrono>
-#include <thread>
 
 #include "runtime/break_checking.h"
 #include "runtime/job_control.h"
@@ -29,7 +28,7 @@ bool console_interactive(const Runtime& runtime) {
 void wait_for_prompt_key(Runtime& runtime) {
   Machine& machine = runtime.machine;
   machine.typing_reply = true;
-  std::this_thread::sleep_for(PROMPT_PAUSE);
+  machine.presenter->pause(machine, PROMPT_PAUSE);
   machine.presenter->service(machine);
   machine.keyboard.flush();
   while (!machine.keyboard.poll() && machine.pending_signal.load(std::memory_order_acquire) == 0) {
