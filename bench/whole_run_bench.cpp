@@ -1,7 +1,7 @@
 // The whole program, headless, on the 15-star system of the integrator
 // benchmark: dialogue from redirected input, 100,000 passes of the run loop
 // (step, frame, time advance, line starts, presenter service), "DONE ".
-// Compare the time per pass with BM_guarded_step_in_started_process: the
+// Compare the time per pass with BM_run_step_in_started_process: the
 // frame and the rest of the loop should add less than 15 % to the step.
 #include <benchmark/benchmark.h>
 
@@ -126,7 +126,7 @@ void step_in_started_process(benchmark::State& state) {
 }
 void checked_step(Runtime& runtime, ProgramState& program) { advance_step(runtime, program); }
 BENCHMARK(step_in_started_process<checked_step>)->Name("BM_step_in_started_process");
-BENCHMARK(step_in_started_process<guarded_advance_step>)->Name("BM_guarded_step_in_started_process");
+BENCHMARK(step_in_started_process<guarded_advance_step>)->Name("BM_run_step_in_started_process");
 
 }  // namespace
 }  // namespace vortanex

@@ -16,6 +16,10 @@ namespace vortanex {
 // (extended_number.h), which have the same interface, can take its place.
 class ExtendedReal {
  public:
+  // The x87 itself: none of NO87's corners (extended_number.h).
+  static constexpr bool stores_negative_zero = true;
+  static constexpr bool root_may_miss_one_unit = false;
+
   constexpr ExtendedReal() = default;
   constexpr ExtendedReal(Real value) : value_(value) {}    // NOLINT: widening is exact
   constexpr ExtendedReal(double value) : value_(value) {}  // NOLINT: widening is exact

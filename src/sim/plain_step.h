@@ -8,6 +8,7 @@
 #include "numeric/real.h"
 #include "numeric/x87_unit.h"
 #include "sim/star_table.h"
+#include "sim/step_lines.h"
 
 namespace vortanex::plain {
 
@@ -16,12 +17,6 @@ namespace vortanex::plain {
 // overflow flag, which the guarded run reads afterwards.
 [[gnu::always_inline]] inline Real store(long double value) { return static_cast<Real>(value); }
 
-// What the plain step leaves besides the table: the acceleration of the
-// last pair that had one, and the pairs skipped as coincident.
-struct StepEnd {
-  Real accel;
-  std::uint32_t skipped_pairs = 0;
-};
 
 // The separation of one pair, as stored: dx, dy, r.
 struct Separation {

@@ -1,0 +1,114 @@
+#pragma once
+// The certified store: a statement evaluated in IEEE double instead of the
+// extended format, and a proof, from a written bound on how far the double
+// result and the extended result can lie apart, that both round to the same
+// Real. Where the proof fails the statement is evaluated again on the exact
+// arithmetic of the run (the x87 unit, its software twin, or NO87's). The
+// bounds and their derivations are in docs/numbers.md.
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "numeric/real_type.h"
+
+namespace vortanex {
+
+// Double operations must round once, to 53 bits: a double evaluated in the
+// x87's registers (32-bit x86) would round twice.
+static_assert(FLT_EVAL_METHOD == 0, "the certified store needs double arithmetic rounded to 53 bits");
+
+namespace certified {
+
+// The unit roundoff of double (53 bits) and of the extended format (64 bits):
+// one rounding to nearest moves a value by at most this much times its
+// magnitude.
+inline constexpr double DOUBLE_UNIT = 0x1p-53;
+inline constexpr double EXTENDED_UNIT = 0x1p-64;
+// A bound's own slack: it covers the second-order terms of the derivations,
+// the difference between the exact value and the double result that the
+// bound is taken from, and the rounding of the bound's own arithmetic (a few
+// operations, each at most DOUBLE_UNIT).
+inline constexpr double BOUND_SLACK = 1 + 0x1p-40;
+
+}  // namespace certified
+
+// Stores `value`, a double result within `bound` of the extended result of
+// the same statement, when that proves the extended result rounds to the
+// same Real: `value` is a normal Real's neighbourhood, and it lies farther
+// than `bound` from both half-way points around the Real it rounds to.
+// Zero, subnormal and overflowing results are never certified: the store
+// of NO87 differs there, and overflow is a fault.
+[[gnu::always_inline]] inline bool store_if_certain(double value, double bound, Real& stored) {
+  const Real rounded = static_cast<Real>(value);
+  const auto bits = std::bit_cast<std::uint32_t>(rounded);
+  const std::uint32_t exponent = bits & 0x7F800000u;
+  // Half the gap to the next Real: 2^(e - 24) for a Real of exponent e. At a
+  // power of two the gap below is half as wide; the smaller one is taken on
+  // both sides there, which costs only a rare exact evaluation. (Written
+  // without branches, so that the compiler can put pairs into vector lanes.)
+  const double power = static_cast<double>(std::bit_cast<Real>(exponent));
+  const double half_gap = power * ((bits & 0x007FFFFFu) == 0 ? 0x1p-25 : 0x1p-24);
+  stored = rounded;
+  // value - rounded and half_gap - |value - rounded| are exact: the two lie
+  // within one gap of each other, on the 2^-29-gap grid of value's binade.
+  const bool normal = (exponent != 0) & (exponent != 0x7F800000u);
+  return normal & (bound < half_gap - std::fabs(value - static_cast<double>(rounded)));
+}
+
+// The value a statement of a Real `x` leaves for IEEE double: the double
+// operations round to 53 bits instead of 64, and round_to_real gives the
+// value before its store, which store_if_certain then rounds. The same
+// interface as the exact number types, so that a statement's formula,
+// written once as a template on its number type, evaluates in double too.
+class DoubleNumber {
+ public:
+  DoubleNumber() = default;
+  [[gnu::always_inline]] DoubleNumber(Real value) : value_(value) {}    // NOLINT: widening is exact
+  [[gnu::always_inline]] DoubleNumber(double value) : value_(value) {}  // NOLINT: as the constant is
+  template <typename T>
+  DoubleNumber(T) = delete;
+
+  [[gnu::always_inline]] friend DoubleNumber operator+(DoubleNumber a, DoubleNumber b) {
+    return DoubleNumber(a.value_ + b.value_);
+  }
+  [[gnu::always_inline]] friend DoubleNumber operator-(DoubleNumber a, DoubleNumber b) {
+    return DoubleNumber(a.value_ - b.value_);
+  }
+  [[gnu::always_inline]] friend DoubleNumber operator*(DoubleNumber a, DoubleNumber b) {
+    return DoubleNumber(a.value_ * b.value_);
+  }
+  // No test of the divisor: a statement whose divisor may be zero is not
+  // certified (the step skips coincident pairs before their divisions).
+  [[gnu::always_inline]] friend DoubleNumber operator/(DoubleNumber a, DoubleNumber b) {
+    return DoubleNumber(a.value_ / b.value_);
+  }
+  [[gnu::always_inline]] friend DoubleNumber square_root(DoubleNumber x) {
+    return DoubleNumber(__builtin_sqrt(x.value_));
+  }
+  // The statement's value before the store.
+  [[gnu::always_inline]] friend double round_to_real(DoubleNumber x) { return x.value_; }
+
+ private:
+  double value_ = 0;
+};
+
+// The store of a Real that is already the exactly rounded result of a
+// statement, on the arithmetic of `Number`: a statement of one operation
+// on two Reals (its float or double result rounds as the extended one
+// would, since 53 >= 2 x 24 + 2 bits), or a zero that a statement computes
+// exactly (its double result is 0 only when its exact result is 0, with the
+// same sign). The x87 and its software twin keep the sign of a zero
+// (Number::stores_negative_zero); NO87 stores +0, and adding +0 turns -0
+// into +0 and leaves every other value alone. An overflow gives an
+// infinity, which the caller must not keep.
+template <typename Number>
+[[gnu::always_inline]] inline Real store_exactly_rounded(Real rounded) {
+  if constexpr (Number::stores_negative_zero) {
+    return rounded;
+  } else {
+    return rounded + Real{0};
+  }
+}
+
+}  // namespace vortanex
