@@ -111,4 +111,44 @@ template <typename Number>
   }
 }
 
+// A statement evaluated certified. `formula` is the statement's formula as
+// [&]<typename Number>() { return round_to_real(...); }, evaluated first in
+// double; `bound(value)` bounds the double result's distance from the
+// extended one. Where the bound does not prove the store (near a half-way
+// point, a zero, a subnormal, an overflow), `is_exact(value)` may still say
+// that the double result is the exact result itself: then a zero or a
+// normal Real stores as the exact arithmetic stores it (the exact result
+// fits in 64 bits, so the x87 rounds it once too). Otherwise the formula is
+// evaluated again on `Exact`, counted in `exact_count`; it raises the
+// statement's fault, if it has one.
+namespace certified {
+template <typename Exact, typename Formula, typename IsExact>
+[[gnu::noinline]] Real exact_statement(const Formula& formula, double value, const IsExact& is_exact,
+                                       std::uint32_t& exact_count) {
+  const auto rounded = static_cast<Real>(value);
+  const std::uint32_t exponent = std::bit_cast<std::uint32_t>(rounded) & 0x7F800000u;
+  const bool zero_or_normal = value == 0 || (exponent != 0 && exponent != 0x7F800000u);
+  if (zero_or_normal && is_exact(value)) return store_exactly_rounded<Exact>(rounded);
+  ++exact_count;
+  return formula.template operator()<Exact>();
+}
+}  // namespace certified
+
+template <typename Exact, typename Formula, typename Bound, typename IsExact>
+[[gnu::always_inline]] inline Real certified_statement(const Formula& formula, const Bound& bound,
+                                                       const IsExact& is_exact, std::uint32_t& exact_count) {
+  const double value = formula.template operator()<DoubleNumber>();
+  Real stored;
+  if (store_if_certain(value, bound(value), stored)) [[likely]] return stored;
+  return certified::exact_statement<Exact>(formula, value, is_exact, exact_count);
+}
+
+// Whether a + b, rounded to `sum`, is exact: its rounding error (Knuth's
+// two-sum, exact in double) is zero.
+inline bool sum_is_exact(double a, double b, double sum) {
+  const double b_part = sum - a;
+  const double a_part = sum - b_part;
+  return (a - a_part) + (b - b_part) == 0;
+}
+
 }  // namespace vortanex

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "numeric/certified_store.h"
 #include "numeric/real_type.h"
@@ -35,71 +36,59 @@ struct Statements {
   }
 
   // A zero root is exact: the squares of Reals do not underflow in double.
+  // So is a zero acceleration: that of a mass of zero.
   [[gnu::always_inline]] Real distance(Real dx, Real dy) {
-    const double value = step_formulas::distance<DoubleNumber>(dx, dy);
-    Real stored;
-    if (store_if_certain(value, step_formulas::distance_bound<Exact>(value), stored)) [[likely]] return stored;
-    return exact_distance(dx, dy, value);
+    return certified_statement<Exact>(
+        [&]<typename Number>() { return step_formulas::distance<Number>(dx, dy); },
+        [](double value) { return step_formulas::distance_bound<Exact>(value); }, is_zero, exact);
   }
 
-  // A zero acceleration is exact: it is that of a mass of zero.
   [[gnu::always_inline]] Real acceleration(Real m, Real r) {
-    const double value = step_formulas::acceleration<DoubleNumber>(m, r);
-    Real stored;
-    if (store_if_certain(value, step_formulas::acceleration_bound(value), stored)) [[likely]] return stored;
-    return exact_acceleration(m, r, value);
+    return certified_statement<Exact>(
+        [&]<typename Number>() { return step_formulas::acceleration<Number>(m, r); },
+        step_formulas::acceleration_bound, is_zero, exact);
   }
 
   // A zero sum is exact when the product is zero (then it is the old sum);
   // otherwise it may be a cancellation, and goes the exact way.
   [[gnu::always_inline]] Real pulled(Real d, Real r, Real accel, Real sum) {
-    const double value = step_formulas::pulled<DoubleNumber>(d, r, accel, sum);
-    Real stored;
-    if (store_if_certain(value, step_formulas::pulled_bound(value, sum), stored)) [[likely]] return stored;
-    return exact_pulled(d, r, accel, sum, value);
+    return certified_statement<Exact>(
+        [&]<typename Number>() { return step_formulas::pulled<Number>(d, r, accel, sum); },
+        [sum](double value) { return step_formulas::pulled_bound(value, sum); },
+        [&](double value) { return value == 0 && (d == Real{0} || accel == Real{0}); }, exact);
   }
 
   // The same statement with its first part, term = dx / r * accel, already
-  // evaluated in double (pair_lanes).
+  // evaluated in double (pairs_with).
   [[gnu::always_inline]] Real pulled_term(double term, Real d, Real r, Real accel, Real sum) {
-    const double value = term + static_cast<double>(sum);
-    Real stored;
-    if (store_if_certain(value, step_formulas::pulled_bound(value, sum), stored)) [[likely]] return stored;
-    return exact_pulled(d, r, accel, sum, value);
+    return certified_statement<Exact>(
+        [&]<typename Number>() {
+          if constexpr (std::is_same_v<Number, DoubleNumber>) {
+            return term + static_cast<double>(sum);
+          } else {
+            return step_formulas::pulled<Number>(d, r, accel, sum);
+          }
+        },
+        [sum](double value) { return step_formulas::pulled_bound(value, sum); },
+        [&](double value) { return value == 0 && (d == Real{0} || accel == Real{0}); }, exact);
   }
 
-  // The product of two Reals is exact in double, so a zero sum is exact.
+  // The product of two Reals is exact in double, so the result is exact
+  // where the sum is: a time step of a power of two often puts such a sum
+  // on a half-way point itself, which the x87 rounds once, as double does.
   [[gnu::always_inline]] Real advanced(Real value, Real rate, Real dt) {
-    const double result = step_formulas::advanced<DoubleNumber>(value, rate, dt);
-    Real stored;
-    if (store_if_certain(result, step_formulas::advanced_bound(result), stored)) [[likely]] return stored;
-    return exact_advanced(value, rate, dt, result);
+    return certified_statement<Exact>(
+        [&]<typename Number>() { return step_formulas::advanced<Number>(value, rate, dt); },
+        step_formulas::advanced_bound,
+        [&](double result) { return sum_is_exact(static_cast<double>(rate) * dt, value, result); }, exact);
   }
 
  private:
+  static bool is_zero(double value) { return value == 0; }
+
   [[gnu::noinline]] Real exact_separation(Real to, Real from) {
     ++exact;
     return step_formulas::separation<Exact>(to, from);
-  }
-  [[gnu::noinline]] Real exact_distance(Real dx, Real dy, double value) {
-    if (value == 0) return store_exactly_rounded<Exact>(static_cast<Real>(value));
-    ++exact;
-    return step_formulas::distance<Exact>(dx, dy);
-  }
-  [[gnu::noinline]] Real exact_acceleration(Real m, Real r, double value) {
-    if (value == 0) return store_exactly_rounded<Exact>(static_cast<Real>(value));
-    ++exact;
-    return step_formulas::acceleration<Exact>(m, r);
-  }
-  [[gnu::noinline]] Real exact_pulled(Real d, Real r, Real accel, Real sum, double value) {
-    if (value == 0 && (d == Real{0} || accel == Real{0})) return store_exactly_rounded<Exact>(static_cast<Real>(value));
-    ++exact;
-    return step_formulas::pulled<Exact>(d, r, accel, sum);
-  }
-  [[gnu::noinline]] Real exact_advanced(Real value, Real rate, Real dt, double result) {
-    if (result == 0) return store_exactly_rounded<Exact>(static_cast<Real>(result));
-    ++exact;
-    return step_formulas::advanced<Exact>(value, rate, dt);
   }
 };
 
