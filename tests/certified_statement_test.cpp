@@ -20,6 +20,7 @@
 
 #include "numeric/arithmetic_choice.h"
 #include "numeric/certified_store.h"
+#include "numeric/count_up.h"
 #include "numeric/floating_point.h"
 #include "numeric/real.h"
 #include "sim/certified_step.h"
@@ -356,6 +357,22 @@ TYPED_TEST(CertifiedStatements, StoreAsTheCheckedStatementsInTheCorners) {
   this->pulled(tiny, 1.0f, 0.5f, 0.0f);
   this->pulled(tiny, 2.0f, 0.75f, -0.0f);
   this->pulled(1.0f, 0x1p100f, 0x1p-100f, 0.0f);
+  EXPECT_EQ(this->mismatches, 0u);
+}
+
+// The loop counter's advance, one float addition, against counter + 1 on
+// the arithmetic.
+TYPED_TEST(CertifiedStatements, TheLoopCounterIsOneFloatAddition) {
+  Operands o(0xC0u);
+  std::vector<Real> counters = {0.0f, -0.0f, 1.0f, -1.0f, 15.0f, 16.0f, 0.5f, 1.5f, -0.5f, 0x1p24f, 0x1p24f - 1,
+                                0x1p25f - 2, 0x1p23f + 0.5f, std::numeric_limits<Real>::max(),
+                                -std::numeric_limits<Real>::max(), std::numeric_limits<Real>::denorm_min(),
+                                -1.0f + 0x1p-24f, 0x1.fffffep-1f};
+  for (int k = 0; k < 100000; ++k) counters.push_back(o.any());
+  for (const Real counter : counters) {
+    this->compare("count_up", [&] { return count_up(counter); },
+                  [&] { return round_to_real(TypeParam(counter) + Real{1}); }, this->text(counter));
+  }
   EXPECT_EQ(this->mismatches, 0u);
 }
 

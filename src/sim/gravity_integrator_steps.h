@@ -4,6 +4,7 @@
 // the compiler weighs the inlining of each instance on its own (three
 // instances in one file made it call begin_line and element_address out of
 // line in the unit's step).
+#include "numeric/count_up.h"
 #include "numeric/real.h"
 #include "runtime/line_check.h"
 #include "runtime/runtime.h"
@@ -13,11 +14,6 @@
 
 namespace vortanex {
 namespace integrator_steps {
-
-template <typename Number>
-Real next_count(Real counter) {
-  return round_to_real(Number(counter) + Real{1});
-}
 
 // value = (rate * dt) + value, the form of every velocity and position update.
 template <typename Number>
@@ -95,7 +91,7 @@ template <typename Number>
     begin_line(runtime, Statement::clear_coincident);
     w.coincident = Real{0};
     begin_line(runtime, Statement::pair_loop_next);
-    w.j = next_count<Number>(w.j);
+    w.j = count_up(w.j);
   }
 }
 
@@ -150,7 +146,7 @@ template <typename Number>
     sum_accelerations<Number>(runtime, program);
     kick_star<Number>(runtime, program, dt);
     begin_line(runtime, Statement::velocity_loop_next);
-    w.i = next_count<Number>(w.i);
+    w.i = count_up(w.i);
   }
 }
 
@@ -164,7 +160,7 @@ template <typename Number>
   while (!passed_limit(w.i, i_limit)) {
     drift_star<Number>(runtime, program, dt);
     begin_line(runtime, Statement::position_loop_next);
-    w.i = next_count<Number>(w.i);
+    w.i = count_up(w.i);
   }
 }
 
