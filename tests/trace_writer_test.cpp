@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -217,6 +218,26 @@ TEST(TraceNumber, NineSignificantDigits) {
   EXPECT_EQ(trace_number(0.1f), "0.100000001");
   EXPECT_EQ(trace_number(1.0f), "1");
   EXPECT_EQ(trace_number(-0.0f), "-0");
+}
+
+// Every kind of Real, written as printf's "%.9g" writes it, and read back to
+// the same bits.
+TEST(TraceNumber, AsPrintfWritesItAndReadsBackToTheSameBits) {
+  std::vector<std::uint32_t> patterns = {0u, 0x80000000u, 1u, 0x807FFFFFu, 0x00800000u, 0x7F7FFFFFu, 0xFF7FFFFFu,
+                                         0x3F800000u, 0x3DCCCCCDu, 0x4B800000u, 0x4B7FFFFFu};
+  std::uint32_t state = 0x9E3779B9u;
+  for (int k = 0; k < 200000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    if ((state & 0x7F800000u) != 0x7F800000u) patterns.push_back(state);
+  }
+  for (const std::uint32_t bits : patterns) {
+    const Real value = std::bit_cast<Real>(bits);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.9g", static_cast<double>(value));
+    const std::string written = trace_number(value);
+    ASSERT_EQ(written, expected) << std::hex << bits;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(std::strtof(written.c_str(), nullptr)), bits) << written;
+  }
 }
 
 }  // namespace

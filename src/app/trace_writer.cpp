@@ -1,7 +1,7 @@
 #include "app/trace_writer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -32,10 +32,25 @@ std::uint64_t reserve_of(const FileSystemSpace& space) {
 
 }  // namespace
 
+namespace {
+
+// 9 significant digits, as printf's "%.9g" writes them (to_chars with a
+// precision is specified so): enough for every Real to read back to the
+// same bits.
+char* put_number(char* out, char* end, double value) {
+  return std::to_chars(out, end, value, std::chars_format::general, 9).ptr;
+}
+
+template <typename Integer>
+char* put_integer(char* out, char* end, Integer value) {
+  return std::to_chars(out, end, value).ptr;
+}
+
+}  // namespace
+
 std::string trace_number(Real value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
+  return std::string(text, put_number(text, text + sizeof text, static_cast<double>(value)));
 }
 
 std::unique_ptr<TraceWriter> TraceWriter::open(const std::string& path, std::string& error,
@@ -93,13 +108,25 @@ void TraceWriter::write_pass(std::uint64_t pass, const RunParameters& run, const
   char rows[MAX_STARS * ROW_SIZE];
   std::size_t length = 0;
   const double t = run.t;
+  // The pass and the time are the same in every row: formatted once.
+  char head[48];
+  char* head_end = put_integer(head, head + sizeof head, pass);
+  *head_end++ = ',';
+  head_end = put_number(head_end, head + sizeof head, t);
+  *head_end++ = ',';
+  const auto head_length = static_cast<std::size_t>(head_end - head);
   for (int star = 1; star <= star_count(run); ++star) {
     const auto i = static_cast<std::size_t>(star - 1);
-    const int written = std::snprintf(
-        rows + length, ROW_SIZE, "%llu,%.9g,%d,%.9g,%.9g,%.9g,%.9g,%.9g\n", static_cast<unsigned long long>(pass), t,
-        star, static_cast<double>(stars.x[i]), static_cast<double>(stars.y[i]), static_cast<double>(stars.vx[i]),
-        static_cast<double>(stars.vy[i]), static_cast<double>(stars.m[i]));
-    length += std::min(static_cast<std::size_t>(written), ROW_SIZE - 1);
+    char* out = rows + length;
+    char* const end = out + ROW_SIZE;
+    out = std::copy_n(head, head_length, out);
+    out = put_integer(out, end, star);
+    for (const Real value : {stars.x[i], stars.y[i], stars.vx[i], stars.vy[i], stars.m[i]}) {
+      *out++ = ',';
+      out = put_number(out, end, static_cast<double>(value));
+    }
+    *out++ = '\n';
+    length = static_cast<std::size_t>(out - rows);
   }
   if (size_ + length > settings_.limit) {
     stop("the trace limit of " + byte_size_text(settings_.limit) + " (--trace-limit) is reached");
