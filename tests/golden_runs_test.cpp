@@ -72,10 +72,20 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
     EXPECT_NE(test.stdout_bytes.find(report), std::string::npos) << test.stdout_bytes;
   }
   EXPECT_EQ(run.passes, expected["steps"].get<std::uint64_t>());
+  // Every step ran certified; only a faulting one ran again, checked. Fewer
+  // than one statement in 1,000 was evaluated exactly.
+  EXPECT_EQ(process.guarded_steps.plain, run.passes);
+  EXPECT_EQ(process.guarded_steps.replayed, done ? 0u : 1u);
+  EXPECT_LT(process.guarded_steps.exact_statements * 1000, process.guarded_steps.statements);
+  RecordProperty("certified_statements", std::to_string(process.guarded_steps.statements));
+  RecordProperty("exact_statements", std::to_string(process.guarded_steps.exact_statements));
+  RecordProperty("steps_with_exact_statements", std::to_string(process.guarded_steps.runs_with_exact_statements));
+  std::printf("%s: %llu statements in %llu steps, %llu exact, in %llu steps\n", name,
+              static_cast<unsigned long long>(process.guarded_steps.statements),
+              static_cast<unsigned long long>(process.guarded_steps.plain),
+              static_cast<unsigned long long>(process.guarded_steps.exact_statements),
+              static_cast<unsigned long long>(process.guarded_steps.runs_with_exact_statements));
   if (VORTANEX_HAS_X87 && arithmetic == Arithmetic::hardware) {
-    // Every step ran plain; only a faulting one ran again, checked.
-    EXPECT_EQ(process.guarded_steps.plain, run.passes);
-    EXPECT_EQ(process.guarded_steps.replayed, done ? 0u : 1u);
     // And every frame, the first one included.
     EXPECT_EQ(process.guarded_frames.plain, run.passes + 1);
     EXPECT_EQ(process.guarded_frames.replayed, 0u);

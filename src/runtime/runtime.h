@@ -30,6 +30,9 @@ struct Runtime {
   // The guarded step's and frame's runs (sim/guarded_step.h, sim/guarded_frame.h).
   GuardedRunCounts guarded_steps;
   GuardedRunCounts guarded_frames;
+  // A test hook: the run takes the checked step and frame only, never a
+  // guarded one, as the reference the guarded ones must match.
+  bool checked_only = false;
   // The run is ending in any way, before the display is given back.
   std::function<void()> before_display_given_back;
 

@@ -135,7 +135,7 @@ void commit_frame(Runtime& runtime, ProgramState& program, int passes, const Pla
 }  // namespace
 
 void guarded_plot_frame(Runtime& runtime, ProgramState& program) {
-  if (!frame_may_run_plain(runtime, program)) {
+  if (runtime.checked_only || !frame_may_run_plain(runtime, program)) {
     plot_frame(runtime, program);
     return;
   }

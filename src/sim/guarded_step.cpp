@@ -144,7 +144,9 @@ void unit_plain_advance_step(Runtime& runtime, ProgramState& program) { advance_
 #endif
 
 void guarded_advance_step(Runtime& runtime, ProgramState& program) {
-  if (UNIT_TAKES_CERTIFIED_STEP || runtime.numeric.arithmetic != Arithmetic::hardware) {
+  if (runtime.checked_only) {
+    advance_step(runtime, program);
+  } else if (UNIT_TAKES_CERTIFIED_STEP || runtime.numeric.arithmetic != Arithmetic::hardware) {
     certified_advance_step(runtime, program);
   } else {
     unit_plain_advance_step(runtime, program);
