@@ -64,7 +64,7 @@ std::uint64_t run_headless(const std::string& keys) {
   process->machine.streams.output = std::make_unique<DiscardSink>();
   process->machine.streams.output_is_console = false;
   std::uint64_t passes = 0;
-  process->hooks.after_pass = [&passes](Process&, std::uint64_t pass) { passes = pass; };
+  process->hooks.after_pass = [&passes](std::uint64_t pass) { passes = pass; };
   runtime_startup(*process);
   return passes;
 }
@@ -92,7 +92,7 @@ void inside_started_process(Measure measure) {
   process->machine.streams.input_is_console = false;
   process->machine.streams.output = std::make_unique<DiscardSink>();
   process->machine.streams.output_is_console = false;
-  process->hooks.before_display_given_back = [&measure](Process& p) { measure(p); };
+  process->hooks.before_display_given_back = [&measure, &p = *process] { measure(p); };
   runtime_startup(*process);
 }
 

@@ -20,13 +20,15 @@ set(VORTANEX_MANUAL_TEMPLATE ${PROJECT_BINARY_DIR}/data/vortanex.1.in)
 set(VORTANEX_MANUAL_PAGE ${PROJECT_BINARY_DIR}/data/vortanex.1)
 configure_file(data/vortanex.1.in ${VORTANEX_MANUAL_TEMPLATE} @ONLY)
 # In a cross build both the maker and the program it asks run under the
-# emulator.
+# emulator, and so does the completion's maker.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " VORTANEX_RUN_UNDER)
   set(VORTANEX_MANUAL_MAKER ${CMAKE_COMMAND} -E env "VORTANEX_RUN_UNDER=${VORTANEX_RUN_UNDER}"
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:manual_page_maker>)
+  set(VORTANEX_COMPLETION_MAKER ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:completion_maker>)
 else()
   set(VORTANEX_MANUAL_MAKER manual_page_maker)
+  set(VORTANEX_COMPLETION_MAKER completion_maker)
 endif()
 add_custom_command(
   OUTPUT ${VORTANEX_MANUAL_PAGE} ${VORTANEX_MANUAL_PAGE}.gz
@@ -40,7 +42,16 @@ install(FILES ${VORTANEX_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man
 
 install(FILES data/vortanex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/vortanex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES data/vortanex.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+# The bash completion: its template with the option table's values.
+set(VORTANEX_COMPLETION ${PROJECT_BINARY_DIR}/data/vortanex.bash)
+add_custom_command(
+  OUTPUT ${VORTANEX_COMPLETION}
+  COMMAND ${VORTANEX_COMPLETION_MAKER} ${PROJECT_SOURCE_DIR}/data/vortanex.bash.in ${VORTANEX_COMPLETION}
+  DEPENDS completion_maker ${PROJECT_SOURCE_DIR}/data/vortanex.bash.in
+  COMMENT "Writing the bash completion from the option table"
+  VERBATIM)
+add_custom_target(vortanex_completion ALL DEPENDS ${VORTANEX_COMPLETION})
+install(FILES ${VORTANEX_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME vortanex)
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -3,11 +3,10 @@
 //   manual_page_maker PROGRAM TEMPLATE OUTPUT
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "made_file.h"
 #include "manual_page.h"
 
 namespace {
@@ -27,14 +26,6 @@ std::string help_of(const std::string& program) {
   return help;
 }
 
-std::string whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,16 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: manual_page_maker PROGRAM TEMPLATE OUTPUT\n");
     return 2;
   }
-  try {
-    const std::string page =
-        vortanex::manual::manual_page(whole_file(argv[2]), vortanex::manual::read_help(help_of(argv[1])));
-    std::ofstream out(argv[3], std::ios::binary);
-    out << page;
-    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[3]);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "manual_page_maker: %s\n", failure.what());
-    std::remove(argv[3]);
-    return 1;
-  }
-  return 0;
+  return vortanex::made_file::write("manual_page_maker", argv[3], [&] {
+    return vortanex::manual::manual_page(vortanex::made_file::whole_file(argv[2]),
+                                         vortanex::manual::read_help(help_of(argv[1])));
+  });
 }

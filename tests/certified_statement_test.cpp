@@ -422,10 +422,10 @@ TYPED_TEST(CertifiedStatements, APlantedFormulaMistakeIsCaught) {
 // fails here.
 #if VORTANEX_HAS_X87
 
-long double as_long_double(ExtendedReal x) { return x.bits(); }
+long double as_long_double(ExtendedReal x) { return x.value(); }
 template <typename A>
 long double as_long_double(ExtendedNumber<A> x) {
-  return to_extended_real(x.value()).bits();
+  return to_extended_real(x.value()).value();
 }
 
 // A number type that evaluates a formula on `N` and keeps the value before

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/byte_size.h"
 #include "app/command_line.h"
+#include "app/display_table.h"
 #include "platform/headless_presenter.h"
 #include "app/presenter_choice.h"
 #include "support/files.h"
@@ -23,12 +25,17 @@ struct ParseCase {
   std::vector<std::string_view> arguments;
   bool ok;
   CommandLine::Action action;
-  DisplayChoice display;
+  std::string display;
   std::optional<std::string> snapshot, trace;
 };
 
 using A = CommandLine::Action;
-using D = DisplayChoice;
+namespace D {
+constexpr const char* automatic = "";
+constexpr const char* headless = "headless";
+constexpr const char* terminal = "terminal";
+constexpr const char* window = "window";
+}  // namespace D
 
 const ParseCase PARSE_CASES[] = {
     {"nothing", {}, true, A::run, D::automatic, {}, {}},
@@ -50,6 +57,9 @@ const ParseCase PARSE_CASES[] = {
     {"value_on_a_flag", {"--help=yes"}, false, A::run, D::automatic, {}, {}},
     {"hold", {"--hold"}, true, A::run, D::automatic, {}, {}},
     {"hold_takes_no_value", {"--hold=yes"}, false, A::run, D::automatic, {}, {}},
+    {"hold_twice", {"--hold", "--hold"}, false, A::run, D::automatic, {}, {}},
+    {"help_twice", {"--help", "--help"}, false, A::run, D::automatic, {}, {}},
+    {"unknown_option_with_a_value", {"--fast=1"}, false, A::run, D::automatic, {}, {}},
     {"speed_max", {"--speed", "max"}, true, A::run, D::automatic, {}, {}},
     {"speed_number", {"--speed=60000"}, true, A::run, D::automatic, {}, {}},
     {"speed_zero", {"--speed", "0"}, false, A::run, D::automatic, {}, {}},
@@ -219,13 +229,79 @@ TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
 }
 
 TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {
-  const std::vector<std::string_view> keys{"Terminal keys:\n  Ctrl+B  break"};
-  const std::string help = help_text("vortanex", keys);
+  const std::string help = help_text("vortanex");
   for (const char* word : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--help",
-                           "--version", "Ctrl+Break",
-                           "Ctrl+Num Lock", "Ctrl+PrtSc", "Terminal keys:"}) {
+                           "--version", "Ctrl+Break", "Ctrl+Num Lock", "Ctrl+PrtSc"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
+  for (const Display& display : built_in_displays()) {
+    if (!display.built_in()) continue;
+    EXPECT_NE(help.find(display.key_help), std::string::npos) << display.name;
+  }
+}
+
+// Every option of the table is listed with its placeholder, and its help
+// text (wrapped) follows it.
+TEST(HelpText, EveryOptionOfTheTableWithItsPlaceholder) {
+  const std::string help = help_text("vortanex");
+  for (const CommandLineOption& option : command_line_options()) {
+    std::string term = "\n  ";
+    term += option.name;
+    if (!option.placeholder.empty()) term.append(" ").append(option.placeholder);
+    const std::size_t at = help.find(term + " ") != std::string::npos ? help.find(term + " ") : help.find(term + "\n");
+    ASSERT_NE(at, std::string::npos) << option.name;
+    const std::string first_word = option.help.substr(0, option.help.find(' '));
+    EXPECT_EQ(help.find(first_word, at), help.find_first_not_of(" \n", at + term.size()))
+        << option.name;
+  }
+}
+
+// A value each option takes, and what it needs beside it.
+std::vector<std::string_view> given_once(const CommandLineOption& option) {
+  std::vector<std::string_view> arguments{option.name};
+  if (!option.values.empty()) {
+    arguments.push_back(option.values.front());
+  } else if (option.placeholder == "FILE") {
+    arguments.push_back("out.file");
+  } else if (option.placeholder == "SIZE") {
+    arguments.push_back("10M");
+  } else if (!option.placeholder.empty()) {
+    arguments.push_back("2");
+  }
+  return arguments;
+}
+
+TEST(Parse, EveryOptionGivenTwiceIsRefusedTheSameWay) {
+  for (const CommandLineOption& option : command_line_options()) {
+    std::vector<std::string_view> arguments = given_once(option);
+    if (!option.needs.empty()) arguments.insert(arguments.end(), {option.needs, "t.csv"});
+    ASSERT_TRUE(parse_command_line(arguments).ok()) << option.name << ": " << parse_command_line(arguments).error;
+    const std::vector<std::string_view> again = given_once(option);
+    arguments.insert(arguments.end(), again.begin(), again.end());
+    EXPECT_EQ(parse_command_line(arguments).error, "option " + std::string(option.name) + " given twice");
+  }
+}
+
+TEST(Parse, TheMessagesOfARefusal) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--display", "vga"}, "unknown display 'vga' (headless, terminal or window)"},
+      {{"--symbols=ascii"}, "unknown symbols 'ascii' (blocks, quadrants, sextants or braille)"},
+      {{"--display"}, "option --display needs a value"},
+      {{"--hold=yes"}, "option --hold takes no value"},
+      {{"--trace="}, "option --trace needs a file name"},
+      {{"--scale", "17"}, "option --scale needs a whole number from 1 to 16, not '17'"},
+      {{"--speed", "0"}, "option --speed needs 'max' or a number of lines per second from 1 to 1000000000, not '0'"},
+      {{"--trace-every", "10"}, "option --trace-every needs --trace"},
+      {{"--trace-limit", "10M"}, "option --trace-limit needs --trace"},
+      {{"--trace", "t.csv", "--trace-limit", "10X"}, "option --trace-limit needs a size such as 500K, 10M or 2G, not '10X'"},
+      {{"--display", "headless", "--display", "vga"}, "unknown display 'vga' (headless, terminal or window)"},
+      {{"--fast=1"}, "unknown option '--fast=1'"},
+      {{"stars.txt"}, "unexpected argument 'stars.txt'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_command_line(c.arguments).error, c.error) << c.arguments[0];
 }
 
 // Stand-ins for the presenters that may be compiled in.
@@ -238,24 +314,22 @@ class NamedPresenter : public HeadlessPresenter {
   const char* name_;
 };
 
-PresenterMaker maker(const char* name, bool available) {
-  PresenterMaker m;
-  m.available = [available] { return available; };
-  m.make = [name] { return std::make_unique<NamedPresenter>(name); };
-  return m;
+// A display row: none, not built in; else whether it is usable here.
+Display stand_in(const char* name, std::optional<bool> usable, bool automatic = true) {
+  Display display{name, "", automatic ? "when usable" : "", nullptr, nullptr, ""};
+  if (!usable) return display;
+  display.make = [name](const DisplaySettings&) { return std::make_unique<NamedPresenter>(name); };
+  display.problem = [usable] { return *usable ? std::string() : std::string("not here"); };
+  return display;
 }
 
-PresenterMakers makers(std::optional<bool> window, std::optional<bool> terminal) {
-  PresenterMakers m;
-  if (window) m.window = maker("window", *window);
-  if (terminal) m.terminal = maker("terminal", *terminal);
-  m.headless = [] { return make_headless_presenter(-1); };
-  return m;
+std::vector<Display> stand_ins(std::optional<bool> window, std::optional<bool> terminal) {
+  return {stand_in("headless", true), stand_in("terminal", terminal), stand_in("window", window)};
 }
 
 struct ChoiceCase {
   const char* name;
-  DisplayChoice choice;
+  const char* choice;
   std::optional<bool> window, terminal;  // none: not compiled in; else available
   const char* picked;                    // nullptr: refused
 };
@@ -276,7 +350,7 @@ class Choice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(Choice, PicksOrExplains) {
   const ChoiceCase& c = GetParam();
-  const PresenterChoice choice = choose_presenter(c.choice, makers(c.window, c.terminal));
+  const PresenterChoice choice = choose_presenter(c.choice, stand_ins(c.window, c.terminal), {});
   if (c.picked == nullptr) {
     EXPECT_EQ(choice.presenter, nullptr);
     EXPECT_FALSE(choice.error.empty());
@@ -291,16 +365,43 @@ INSTANTIATE_TEST_SUITE_P(Displays, Choice, ::testing::ValuesIn(CHOICE_CASES),
 
 // A display that can say why it cannot be used: its reason is the error.
 TEST(Choice, TheDisplaysOwnReasonIsTheError) {
-  PresenterMakers m = makers(true, true);
-  m.window.problem = [] { return std::string("cannot open the X display :987"); };
-  const PresenterChoice named = choose_presenter(D::window, m);
+  std::vector<Display> displays = stand_ins(true, true);
+  displays[2].problem = [] { return std::string("cannot open the X display :987"); };
+  const PresenterChoice named = choose_presenter("window", displays, {});
   EXPECT_EQ(named.presenter, nullptr);
   EXPECT_EQ(named.error, "the window display cannot be used here: cannot open the X display :987");
-  const PresenterChoice automatic = choose_presenter(D::automatic, m);
+  const PresenterChoice automatic = choose_presenter("", displays, {});
   ASSERT_NE(automatic.presenter, nullptr);
   EXPECT_STREQ(automatic.presenter->name(), "terminal") << "a reason counts as unavailable";
-  m.window.problem = [] { return std::string(); };
-  EXPECT_STREQ(choose_presenter(D::automatic, m).presenter->name(), "window");
+  displays[2].problem = [] { return std::string(); };
+  EXPECT_STREQ(choose_presenter("", displays, {}).presenter->name(), "window");
+  EXPECT_EQ(choose_presenter("window", stand_ins(std::nullopt, true), {}).error,
+            "the window display is not built into this program");
+}
+
+// A display the automatic choice never takes (one that needs asking for).
+TEST(Choice, OnlyWhenNamedIsNeverTakenAutomatically) {
+  std::vector<Display> displays = stand_ins(false, false);
+  displays.push_back(stand_in("browser", true, /*automatic=*/false));
+  EXPECT_STREQ(choose_presenter("", displays, {}).presenter->name(), "headless");
+  EXPECT_STREQ(choose_presenter("browser", displays, {}).presenter->name(), "browser");
+}
+
+// The program's own table: the names are those --display takes, and the
+// first display is always there.
+TEST(DisplayTable, NamesOnceEachAndHeadlessFirst) {
+  const std::span<const Display> displays = built_in_displays();
+  ASSERT_FALSE(displays.empty());
+  EXPECT_EQ(displays.front().name, "headless");
+  EXPECT_TRUE(displays.front().built_in());
+  EXPECT_FALSE(displays.front().problem);
+  std::set<std::string_view> names;
+  for (const Display& display : displays) {
+    EXPECT_TRUE(names.insert(display.name).second) << display.name;
+    EXPECT_FALSE(display.key_help.empty()) << display.name;
+    const std::vector<std::string_view> arguments{"--display", display.name};
+    EXPECT_EQ(parse_command_line(arguments).command_line.display, display.name);
+  }
 }
 
 }  // namespace

@@ -100,12 +100,12 @@ std::vector<TraceRow> model_trace(const std::string& stdin_bytes) {
   std::vector<TraceRow> rows;
   TestProcess test(/*output_is_console=*/false);
   test.redirect_input(stdin_bytes);
-  auto record = [&rows](Process& p, std::uint64_t pass) {
+  auto record = [&rows, &p = *test](std::uint64_t pass) {
     const StarTable& s = p.program.stars;
     const int n = static_cast<int>(p.program.run.n);
     for (int k = 0; k < n; ++k) rows.push_back({pass, p.program.run.t, k + 1, s.x[k], s.y[k], s.vx[k], s.vy[k], s.m[k]});
   };
-  test->hooks.after_dialogue = [&record](Process& p) { record(p, 0); };
+  test->hooks.after_dialogue = [&record] { record(0); };
   test->hooks.after_pass = record;
   EXPECT_EQ(runtime_startup(*test), 0);
   return rows;

@@ -93,20 +93,20 @@ TEST(ExtendedPrecision, MultiplyAndAddAreRoundedSeparately) {
   const ExtendedReal c = opaque(1.0 + 0x1p-31);
   EXPECT_EQ(bits_of(round_to_real(x * x - c)), bits_of(0.0f));
   EXPECT_EQ(bits_of(round_to_real(c - x * x)), bits_of(0.0f));
-  EXPECT_EQ(std::fma(x.bits(), x.bits(), -c.bits()), 0x1p-64L);  // what fusing would give
+  EXPECT_EQ(std::fma(x.value(), x.value(), -c.value()), 0x1p-64L);  // what fusing would give
 }
 
 TEST(ExtendedPrecision, EveryOperationRoundsToSixtyFourBits) {
   const ExtendedReal one = opaque(Real{1});
   // 1 + 2^-63 is kept; 1 + 2^-64 is a tie that goes to the even neighbour, 1;
   // 1 + 3 * 2^-64 is a tie that goes up to 1 + 2^-62.
-  EXPECT_EQ((one + opaque(0x1p-63) - one).bits(), 0x1p-63L);
-  EXPECT_EQ((one + opaque(0x1p-64) - one).bits(), 0.0L);
-  EXPECT_EQ((one + opaque(0x1.8p-63) - one).bits(), 0x1p-62L);
+  EXPECT_EQ((one + opaque(0x1p-63) - one).value(), 0x1p-63L);
+  EXPECT_EQ((one + opaque(0x1p-64) - one).value(), 0.0L);
+  EXPECT_EQ((one + opaque(0x1.8p-63) - one).value(), 0x1p-62L);
   // A quotient is rounded once: 1/3 to 64 bits, not to 53.
   const ExtendedReal third = one / opaque(Real{3});
-  EXPECT_EQ(third.bits(), 1.0L / 3.0L);
-  EXPECT_NE(third.bits(), static_cast<long double>(1.0 / 3.0));
+  EXPECT_EQ(third.value(), 1.0L / 3.0L);
+  EXPECT_NE(third.value(), static_cast<long double>(1.0 / 3.0));
 }
 
 struct StoreCase {
@@ -141,7 +141,7 @@ TEST(StoreRule, RoundsOnceToSinglePrecision) {
   for (const StoreCase& c : cases) {
     std::optional<MessageNumber> fault;
     Real stored = 0;
-    fault = fault_of([&] { stored = round_to_real(ExtendedReal::from_bits(opaque(c.value))); });
+    fault = fault_of([&] { stored = round_to_real(ExtendedReal::from_value(opaque(c.value))); });
     EXPECT_EQ(fault, std::nullopt) << c.what;
     EXPECT_EQ(bits_of(stored), c.expected_bits) << c.what;
   }
@@ -158,7 +158,7 @@ TEST(StoreRule, OverflowsFromHalfWayBetweenTheLargestRealAndTwoToThe128) {
       std::numeric_limits<long double>::quiet_NaN(),
   };
   for (const long double value : faulting) {
-    EXPECT_EQ(fault_of([&] { round_to_real(ExtendedReal::from_bits(opaque(value))); }),
+    EXPECT_EQ(fault_of([&] { round_to_real(ExtendedReal::from_value(opaque(value))); }),
               error::OVERFLOW)
         << static_cast<double>(value);
   }
@@ -184,8 +184,8 @@ TEST(StoreRule, TinyProductsUnderflowGraduallyWithoutFault) {
 TEST(StoreRule, DoubleValuesStoreWithOneRounding) {
   // A double just above a tie between two Reals: one rounding goes up.
   const double above_tie = 1.0 + 0x1p-24 + 0x1p-52;
-  EXPECT_EQ(bits_of(round_to_real(opaque(above_tie))), 0x3f800001u);
-  EXPECT_EQ(fault_of([&] { round_to_real(opaque(1e39)); }), error::OVERFLOW);
+  EXPECT_EQ(bits_of(round_to_real(ExtendedReal(opaque(above_tie)))), 0x3f800001u);
+  EXPECT_EQ(fault_of([&] { round_to_real(ExtendedReal(opaque(1e39))); }), error::OVERFLOW);
 }
 
 struct IntegerCase {
@@ -197,7 +197,7 @@ template <typename Convert>
 void expect_conversions(std::span<const IntegerCase> cases, Convert convert) {
   for (const IntegerCase& c : cases) {
     std::int32_t got = 0;
-    const auto fault = fault_of([&] { got = convert(ExtendedReal::from_bits(opaque(c.value))); });
+    const auto fault = fault_of([&] { got = convert(ExtendedReal::from_value(opaque(c.value))); });
     if (c.expected) {
       EXPECT_EQ(fault, std::nullopt) << static_cast<double>(c.value);
       EXPECT_EQ(got, *c.expected) << static_cast<double>(c.value);
@@ -257,9 +257,9 @@ TEST(IntegerConversion, ThirtyTwoBitsRoundToEvenAndTestTheRoundedValue) {
 // narrowed to a Real on the way.
 TEST(IntegerConversion, WiderValuesTakeTheirOwnPath) {
   // As a Real, 2147483647.4 would be 2^31 and fault.
-  EXPECT_EQ(real_to_integer32(opaque(2147483647.4)), 2147483647);
+  EXPECT_EQ(real_to_integer32(ExtendedReal(opaque(2147483647.4))), 2147483647);
   // As Reals, these would be equal.
-  EXPECT_EQ(compare_reals(opaque(1.0 + 1e-12), opaque(1.0)), Ordering::greater);
+  EXPECT_EQ(compare_reals(ExtendedReal(opaque(1.0 + 1e-12)), ExtendedReal(opaque(1.0))), Ordering::greater);
   EXPECT_EQ(compare_reals(opaque(1.0f), ExtendedReal(opaque(1.0 - 1e-12))), Ordering::greater);
 }
 
@@ -282,22 +282,22 @@ TEST(Division, ZeroDivisorsFault) {
         << c.dividend << " / " << c.divisor;
   }
   // A subnormal divisor is an ordinary one: 1 / 2^-149 = 2^149, far beyond a Real.
-  EXPECT_EQ((ExtendedReal(Real{1}) / opaque(1e-45f)).bits(), 0x1p149L);
+  EXPECT_EQ((ExtendedReal(Real{1}) / opaque(1e-45f)).value(), 0x1p149L);
 }
 
 TEST(SquareRoot, IsCorrectlyRoundedAndFaultsOnNegativeValues) {
-  EXPECT_EQ(square_root(opaque(Real{4})).bits(), 2.0L);
-  EXPECT_EQ(square_root(opaque(Real{2})).bits(), std::sqrt(2.0L));
-  EXPECT_NE(square_root(opaque(Real{2})).bits(), static_cast<long double>(std::sqrt(2.0)));
-  EXPECT_EQ(bits_of(round_to_real(square_root(opaque(Real{0})))), 0x00000000u);
+  EXPECT_EQ(square_root(ExtendedReal(opaque(Real{4}))).value(), 2.0L);
+  EXPECT_EQ(square_root(ExtendedReal(opaque(Real{2}))).value(), std::sqrt(2.0L));
+  EXPECT_NE(square_root(ExtendedReal(opaque(Real{2}))).value(), static_cast<long double>(std::sqrt(2.0)));
+  EXPECT_EQ(bits_of(round_to_real(square_root(ExtendedReal(opaque(Real{0}))))), 0x00000000u);
 
   Real root_of_minus_zero = 1;
-  EXPECT_EQ(fault_of([&] { root_of_minus_zero = round_to_real(square_root(opaque(-0.0f))); }),
+  EXPECT_EQ(fault_of([&] { root_of_minus_zero = round_to_real(square_root(ExtendedReal(opaque(-0.0f)))); }),
             std::nullopt);
   EXPECT_EQ(bits_of(root_of_minus_zero), 0x80000000u);
 
   for (const Real negative : {-1.0f, -1e-45f, -std::numeric_limits<Real>::max()}) {
-    EXPECT_EQ(fault_of([&] { square_root(opaque(negative)); }), error::ILLEGAL_FUNCTION_CALL)
+    EXPECT_EQ(fault_of([&] { square_root(ExtendedReal(opaque(negative))); }), error::ILLEGAL_FUNCTION_CALL)
         << negative;
   }
 }

@@ -118,7 +118,7 @@ void expect_same_store(const Pair& value, std::uint64_t case_number) {
   }
   ASSERT_EQ(fault, std::nullopt) << "case " << case_number;
   EXPECT_EQ(std::bit_cast<std::uint32_t>(stored), std::bit_cast<std::uint32_t>(*expected))
-      << "case " << case_number << std::hexfloat << " value " << value.model.bits();
+      << "case " << case_number << std::hexfloat << " value " << value.model.value();
 }
 
 constexpr std::uint64_t RANDOM_CASES = 300000;
@@ -140,17 +140,17 @@ TEST(NumericOracle, RandomExpressionsAgreeBitForBit) {
     // (a op b) op c: the second operation works on a 64-bit intermediate.
     const auto first = apply(static_cast<Op>(source.pick(4)), a, b);
     if (!first) continue;
-    ASSERT_TRUE(same_extended(first->model.bits(), first->oracle.to_extended())) << "case " << k;
+    ASSERT_TRUE(same_extended(first->model.value(), first->oracle.to_extended())) << "case " << k;
     const auto second = apply(static_cast<Op>(source.pick(4)), *first, c);
     if (!second) continue;
-    ASSERT_TRUE(same_extended(second->model.bits(), second->oracle.to_extended())) << "case " << k;
+    ASSERT_TRUE(same_extended(second->model.value(), second->oracle.to_extended())) << "case " << k;
     expect_same_store(*second, k);
 
     if (second->oracle.is_negative() && !second->oracle.is_zero()) {
       EXPECT_EQ(fault_of([&] { square_root(second->model); }), error::ILLEGAL_FUNCTION_CALL);
     } else {
       const Pair root{square_root(second->model), oracle_sqrt(second->oracle)};
-      ASSERT_TRUE(same_extended(root.model.bits(), root.oracle.to_extended())) << "case " << k;
+      ASSERT_TRUE(same_extended(root.model.value(), root.oracle.to_extended())) << "case " << k;
       expect_same_store(root, k);
     }
     if (::testing::Test::HasFailure()) return;  // one report is enough
@@ -162,7 +162,7 @@ TEST(NumericOracle, StoreThresholdAgreesWithRoundingToSinglePrecision) {
   for (const long double base : {0x1p128L - 0x1p103L, -(0x1p128L - 0x1p103L)}) {
     for (int steps = -3; steps <= 3; ++steps) {
       const long double value = base + (base > 0 ? 1 : -1) * steps * 0x1p64L;
-      expect_same_store(Pair{ExtendedReal::from_bits(value), OracleNumber::of_extended(value)},
+      expect_same_store(Pair{ExtendedReal::from_value(value), OracleNumber::of_extended(value)},
                         static_cast<std::uint64_t>(steps + 3));
     }
   }
@@ -178,7 +178,7 @@ TEST(NumericOracle, IntegerConversionsAgreeNearHalves) {
     const long double fraction = fractions[source.pick(std::size(fractions))];
     const long double value = centre + whole + (source.pick(2) != 0 ? fraction : -fraction);
     const OracleNumber oracle = OracleNumber::of_extended(value);
-    const ExtendedReal model = ExtendedReal::from_bits(value);
+    const ExtendedReal model = ExtendedReal::from_value(value);
 
     std::int32_t got16 = 0;
     const auto fault16 = fault_of([&] { got16 = real_to_integer(model); });

@@ -140,7 +140,7 @@ TEST_F(PlotterFrame, MappedPositionBeyondThirtyTwoBitsIsOverflow) {
     frame();
     FAIL() << "no run-time error";
   } catch (const RuntimeError& error) {
-    EXPECT_EQ(normalize_message_number(error.number), message::OVERFLOW);
+    EXPECT_EQ(normalize_message_number(error.number), normalize_message_number(error::OVERFLOW));
     EXPECT_EQ(test->run.current_statement, position_of(Statement::plot_dot));
   }
 }

@@ -86,7 +86,7 @@ TEST(ProgramFailureAtConsole, ReportThenPromptThenOneKey) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(test.presenter->script.empty());
   EXPECT_EQ(test.stdout_bytes, "");  // the report went to the screen
-  EXPECT_EQ(normalize_message_number(test->run.current_message), message::OVERFLOW);
+  EXPECT_EQ(normalize_message_number(test->run.current_message), normalize_message_number(error::OVERFLOW));
 }
 
 }  // namespace

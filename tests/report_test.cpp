@@ -25,7 +25,7 @@ struct ReportCase {
 const ReportCase REPORT_CASES[] = {
     {"overflow_in_acceleration", error::OVERFLOW, std::nullopt, Statement::acceleration_ax,
      "\r\nOverflow in line 510 of module VORTANEX at address 1000:003C\r\n"},
-    {"message_number_form_of_an_error", message::OVERFLOW, std::nullopt, Statement::acceleration_accel,
+    {"message_number_form_of_an_error", normalize_message_number(error::OVERFLOW), std::nullopt, Statement::acceleration_accel,
      "\r\nOverflow in line 510 of module VORTANEX at address 1000:003B\r\n"},
     {"explicit_position_wins", error::DIVISION_BY_ZERO, position_of(Statement::separation_r),
      Statement::setup_screen, "\r\nDivision by zero in line 450 of module VORTANEX at address 1000:0038\r\n"},

@@ -35,7 +35,7 @@ void type_replies(TestProcess& test) {
 
 // A key pressed while the run loop runs, after its third pass.
 void press_during_run(TestProcess& test, KeyEvent key) {
-  test->hooks.after_pass = [key](Process& p, std::uint64_t pass) {
+  test->hooks.after_pass = [key, &p = *test](std::uint64_t pass) {
     if (pass == 3) p.machine.keyboard.deliver(key);
   };
 }
@@ -53,7 +53,7 @@ struct LastScreen {
 };
 
 void watch_last_screen(TestProcess& test, LastScreen& seen) {
-  test->hooks.before_display_given_back = [&test, &seen](Process& p) {
+  test->hooks.before_display_given_back = [&test, &seen, &p = *test] {
     seen.mode = p.machine.screen.mode;
     seen.row1 = test.row(1);
     seen.row2 = test.row(2);
@@ -134,7 +134,7 @@ TEST(RuntimeFrame, PauseHoldsTheRunUntilALetterThenItFinishes) {
   test.presenter->type("p");             // resumes, and reaches nobody
   std::uint64_t passes = 0;
   bool paused_after_pass_3 = false;
-  test->hooks.after_pass = [&](Process& p, std::uint64_t pass) {
+  test->hooks.after_pass = [&, &p = *test](std::uint64_t pass) {
     if (pass == 3) p.machine.keyboard.deliver(CTRL_NUM_LOCK);
     if (pass == 4) paused_after_pass_3 = test.presenter->script.empty();
     passes = pass;
@@ -149,7 +149,7 @@ TEST(RuntimeFrame, TerminatingSignalEndsTheRunWithoutPrompt) {
   SavedDisposition term(SIGTERM);
   TestProcess test;
   type_replies(test);
-  test->hooks.after_pass = [](Process&, std::uint64_t pass) {
+  test->hooks.after_pass = [](std::uint64_t pass) {
     if (pass == 3) raise(SIGTERM);
   };
   LastScreen seen;
@@ -178,7 +178,7 @@ TEST(RuntimeFrame, AFailureWhileGivingBackStillGivesEverythingBackOnce) {
   TestProcess test(/*output_is_console=*/false);
   type_replies(test);
   int hook_calls = 0;
-  test->hooks.before_display_given_back = [&hook_calls](Process&) {
+  test->hooks.before_display_given_back = [&hook_calls] {
     ++hook_calls;
     raise_runtime_error(error::DEVICE_IO_ERROR);
   };

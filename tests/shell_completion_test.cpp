@@ -1,4 +1,5 @@
-// Bash completion (data/vortanex.bash) offers the options --help lists,
+// Bash completion (data/vortanex.bash.in, with the values the option table
+// writes in) offers the options --help lists,
 // the display names the command line takes, and files where a file goes.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/display_table.h"
 #include "support/files.h"
 #include "support/binary_run.h"
 #include "support/help_options.h"
@@ -23,7 +25,7 @@ constexpr const char* BASH_COMPLETION = "/usr/share/bash-completion/bash_complet
 std::set<std::string> completions(const std::string& line, const std::string& directory) {
   const std::string script = directory + "/../complete.sh";
   std::ofstream(script) << "source " << BASH_COMPLETION << "\n"
-                        << "source '" VORTANEX_SOURCE_DIR "/data/vortanex.bash'\n"
+                        << "source '" VORTANEX_COMPLETION "'\n"
                         << "cd '" << directory << "'\n"
                         << "COMP_LINE=$1; COMP_POINT=${#COMP_LINE}\n"
                         // bash splits words at "=" too

@@ -196,7 +196,7 @@ TEST(DifferentialWidening, RealsAndDoublesWidenAsTheUnitLoadsThem) {
   // The unit loads the value from memory, as the program does.
   const auto check = [&]<typename Binary, typename Bits>(Bits bits) {
     volatile Binary kept = std::bit_cast<Binary>(bits);
-    const SoftExtended unit = to_soft_extended(HardwareArithmetic::widen(static_cast<Binary>(kept)));
+    const SoftExtended unit = to_soft_extended(ExtendedReal(static_cast<Binary>(kept)));
     const SoftExtended software = SoftwareArithmetic::widen(std::bit_cast<Binary>(bits));
     if (unit != software && ++mismatches <= 10) {
       ADD_FAILURE() << std::hex << sizeof(Binary) * 8 << "-bit " << bits << ": unit " << describe(unit)

@@ -150,14 +150,14 @@ TEST_P(ReportRow, IsNamedWhereTheReportStands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ReportRow,
-    ::testing::Values(ReportRowCase{"report_mid_screen", message::DIVISION_BY_ZERO, 5, true, true, "Division by zero in"},
-                      ReportRowCase{"report_on_the_last_row_scrolls", message::DIVISION_BY_ZERO, 24, true, true,
+    ::testing::Values(ReportRowCase{"report_mid_screen", normalize_message_number(error::DIVISION_BY_ZERO), 5, true, true, "Division by zero in"},
+                      ReportRowCase{"report_on_the_last_row_scrolls", normalize_message_number(error::DIVISION_BY_ZERO), 24, true, true,
                                     "Division by zero in"},
                       ReportRowCase{"break_mid_screen", message::BREAK, 5, true, true, "*Break*"},
                       ReportRowCase{"break_on_the_last_row_scrolls", message::BREAK, 24, true, true, "*Break*"},
-                      ReportRowCase{"report_without_prompt", message::DIVISION_BY_ZERO, 5, false, true,
+                      ReportRowCase{"report_without_prompt", normalize_message_number(error::DIVISION_BY_ZERO), 5, false, true,
                                     "Division by zero in"},
-                      ReportRowCase{"report_to_redirected_output", message::DIVISION_BY_ZERO, 5, true, false, nullptr},
+                      ReportRowCase{"report_to_redirected_output", normalize_message_number(error::DIVISION_BY_ZERO), 5, true, false, nullptr},
                       ReportRowCase{"normal_end", 0, 5, true, true, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -175,7 +175,7 @@ TEST(Termination, GivesBackInOrderAfterTheSnapshotHook) {
     int give_backs;
   };
   std::vector<Seen> seen;
-  test->hooks.before_display_given_back = [&](Process& p) {
+  test->hooks.before_display_given_back = [&, &p = *test] {
     seen.push_back({p.machine.screen.mode, p.machine.keyboard.filter_hooked(), p.run.signal_handlers.taken,
                     test.presenter->give_backs});
   };
@@ -200,7 +200,7 @@ TEST(Termination, StartupFailureGivesBackOnlyTheHandlers) {
   begin_line(*test, Statement::update_x);
   take_over_terminating_signals(*test);
   bool hook_ran = false;
-  test->hooks.before_display_given_back = [&](Process&) { hook_ran = true; };
+  test->hooks.before_display_given_back = [&] { hook_ran = true; };
   test->run.current_message = message::RUNTIME_INIT_ERROR;
   EXPECT_EQ(exit_code_of([&] { terminate_program(*test, 0); }), 0);
   EXPECT_FALSE(hook_ran);

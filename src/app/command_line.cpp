@@ -3,38 +3,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "app/byte_size.h"
+#include "app/display_table.h"
 #include "platform/run_pace.h"
 
 namespace vortanex {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, DisplayChoice>, 3> DISPLAY_NAMES{{
-    {"headless", DisplayChoice::headless},
-    {"terminal", DisplayChoice::terminal},
-    {"window", DisplayChoice::window},
-}};
-
-std::optional<DisplayChoice> display_named(std::string_view name) {
-  for (const auto& [text, choice] : DISPLAY_NAMES) {
-    if (text == name) return choice;
-  }
-  return std::nullopt;
+// Messages are put together by appending: `"literal" + std::string(...)`
+// makes g++ 12 warn (-Wrestrict) about a copy that cannot overlap.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return joined({"'", text, "'"}); }
 
-bool takes_value(std::string_view option) {
-  for (const std::string_view name : {"--display", "--snapshot", "--trace", "--trace-every", "--trace-limit", "--speed", "--scale",
-                                 "--symbols"}) {
-    if (option == name) return true;
+// "a, b or c".
+std::string listing(std::span<const std::string> items, std::string_view last_joint) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? last_joint : std::string_view(", ");
+    text += items[i];
   }
-  return false;
+  return text;
 }
 
 // A whole number from 1 to `limit`, digits only.
@@ -49,114 +48,199 @@ std::optional<std::uint32_t> whole_number(std::string_view text, std::uint32_t l
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace
+std::string needs(std::string_view option, std::string_view wanted, std::string_view value) {
+  return joined({"option ", option, " needs ", wanted, ", not ", quoted(value)});
+}
 
-std::vector<std::string_view> display_names() {
+std::string take_display(std::string_view, std::string_view value, CommandLine& line) {
+  std::vector<std::string> names;
+  for (const std::string_view name : display_names()) {
+    if (name == value) {
+      line.display = std::string(value);
+      return {};
+    }
+    names.emplace_back(name);
+  }
+  return joined({"unknown display ", quoted(value), " (", listing(names, " or "), ")"});
+}
+
+std::string take_path(std::string_view option, std::string_view value, std::optional<std::string>& path) {
+  if (value.empty()) return joined({"option ", option, " needs a file name"});
+  path = std::string(value);
+  return {};
+}
+
+std::string take_number(std::string_view option, std::optional<std::uint64_t> number, std::string_view wanted,
+                        std::string_view value, std::uint64_t& target) {
+  if (!number) return needs(option, wanted, value);
+  target = *number;
+  return {};
+}
+
+std::string take_speed(std::string_view option, std::string_view value, CommandLine& line) {
+  const std::optional<std::uint32_t> speed = value == "max" ? 0 : whole_number(value, MAX_SPEED);
+  if (!speed) {
+    return needs(option, joined({"'max' or a number of lines per second from 1 to ", std::to_string(MAX_SPEED)}),
+                 value);
+  }
+  line.lines_per_second = *speed;
+  return {};
+}
+
+std::string take_scale(std::string_view option, std::string_view value, CommandLine& line) {
+  const std::optional<std::uint32_t> scale = whole_number(value, MAX_SCALE);
+  if (!scale) return needs(option, joined({"a whole number from 1 to ", std::to_string(MAX_SCALE)}), value);
+  line.scale = static_cast<int>(*scale);
+  return {};
+}
+
+std::string take_symbols(std::string_view, std::string_view value, CommandLine& line) {
+  const std::optional<SymbolSet> set = symbol_set_named(value);
+  if (!set) {
+    std::vector<std::string> names;
+    for (const SymbolSetName& entry : SYMBOL_SET_NAMES) names.emplace_back(entry.name);
+    return joined({"unknown symbols ", quoted(value), " (", listing(names, " or "), ")"});
+  }
+  line.symbols = *set;
+  return {};
+}
+
+std::vector<std::string_view> symbol_set_names() {
   std::vector<std::string_view> names;
-  for (const auto& entry : DISPLAY_NAMES) names.push_back(entry.first);
+  for (const SymbolSetName& entry : SYMBOL_SET_NAMES) names.push_back(entry.name);
   return names;
 }
+
+// --display's help: the displays the table lists, and the automatic
+// choice's order (the later rows first).
+std::string display_help() {
+  std::vector<std::string> listed;
+  std::string automatic;
+  for (const Display& display : built_in_displays()) {
+    listed.emplace_back(display.listed_as.empty() ? display.name : display.listed_as);
+    if (display.automatic_when.empty()) continue;
+    automatic.insert(0, std::string(display.automatic_when) + (automatic.empty() ? "" : ", else "));
+  }
+  return joined({"where the screen is shown: ", listing(listed, " or "), "; by default ", automatic});
+}
+
+}  // namespace
+
+const std::vector<CommandLineOption>& command_line_options() {
+  static const std::vector<CommandLineOption> options{
+      {"--display", "NAME", display_help(), take_display, {}, display_names()},
+      {"--snapshot", "FILE",
+       "when the run ends after the picture was shown, write the picture as a 16-colour palette PNG",
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_path(option, value, line.snapshot_path);
+       }},
+      {"--trace", "FILE", "write the star table after the dialogue and after every step as CSV (pass,t,star,x,y,vx,vy,m)",
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_path(option, value, line.trace_path);
+       }},
+      {"--trace-every", "N", "with --trace: only every Nth step (the state after the dialogue always)",
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_number(option, parse_positive_number(value), "a whole number of passes (1 or more)", value,
+                            line.trace_every);
+       },
+       "--trace"},
+      {"--trace-limit", "SIZE",
+       "with --trace: end the trace (not the run) before it grows beyond SIZE, e.g. 500K, 10M or 2G (default 4G); "
+       "it also ends when its file system runs low",
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_number(option, parse_byte_size(value), "a size such as 500K, 10M or 2G", value,
+                            line.trace_limit);
+       },
+       "--trace"},
+      {"--speed", "N|max",
+       joined({"run at most N program lines a second, or as fast as possible; by default max without a display and ",
+               std::to_string(RunPace::DISPLAY_DEFAULT),
+               " (about a PC of the program's time with a maths coprocessor) on the terminal and in the window"}),
+       take_speed},
+      {"--hold", "",
+       "at the end keep the last screen (the picture with \"DONE \", or a report) until a key is pressed on the "
+       "terminal or in the window; nothing without a display",
+       [](std::string_view, std::string_view, CommandLine& line) {
+         line.hold = true;
+         return std::string();
+       }},
+      {"--scale", "N", "the window's picture at N times 640 x 480 (1 to 16); by default the largest that fits the desktop",
+       take_scale},
+      {"--symbols", "SET",
+       "draw the picture on the terminal with SET: blocks (half blocks, 1 x 2 dots a cell), quadrants (2 x 2), "
+       "sextants (2 x 3) or braille (2 x 4, one colour a cell), also where it has graphics; by default the finest "
+       "the terminal is known to draw",
+       take_symbols, {}, symbol_set_names()},
+      {"--help", "", "show this text and end",
+       [](std::string_view, std::string_view, CommandLine& line) {
+         line.action = CommandLine::Action::help;
+         return std::string();
+       }},
+      {"--version", "", "show the version and end",
+       [](std::string_view, std::string_view, CommandLine& line) {
+         if (line.action != CommandLine::Action::help) line.action = CommandLine::Action::version;
+         return std::string();
+       }},
+  };
+  return options;
+}
+
+namespace {
+
+const CommandLineOption* option_named(std::string_view name) {
+  for (const CommandLineOption& option : command_line_options()) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 CommandLineParse parse_command_line(std::span<const std::string_view> arguments) {
   CommandLineParse parse;
   CommandLine& line = parse.command_line;
-  bool display_given = false;
-  bool every_given = false;
-  bool limit_given = false;
+  std::vector<std::string_view> given;
   for (std::size_t i = 0; i < arguments.size() && parse.ok(); ++i) {
-    std::string_view option = arguments[i];
+    std::string_view name = arguments[i];
     std::optional<std::string_view> value;
-    if (const std::size_t equals = option.find('='); option.starts_with("--") && equals != option.npos) {
-      value = option.substr(equals + 1);
-      option = option.substr(0, equals);
+    if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
     }
-    // A number option, given once.
-    const auto take_number = [&](std::optional<std::uint64_t> number, const char* wanted, bool& given,
-                                 std::uint64_t& target) {
-      if (!number) {
-        parse.error = "option " + std::string(option) + " needs " + wanted + ", not " + quoted(*value);
-      } else if (given) {
-        parse.error = "option " + std::string(option) + " given twice";
-      } else {
-        target = *number;
-        given = true;
-      }
-    };
-    const bool needs_value = takes_value(option);
-    if (needs_value && !value) {
+    const CommandLineOption* option = option_named(name);
+    if (option == nullptr) {
+      parse.error = joined({name.starts_with("-") ? "unknown option " : "unexpected argument ", quoted(arguments[i])});
+      break;
+    }
+    const bool takes_value = !option->placeholder.empty();
+    if (takes_value && !value) {
       if (i + 1 >= arguments.size()) {
-        parse.error = "option " + std::string(option) + " needs a value";
+        parse.error = joined({"option ", name, " needs a value"});
         break;
       }
       value = arguments[++i];
     }
-    if (!needs_value && value) {
-      parse.error = "option " + std::string(option) + " takes no value";
-    } else if (option == "--help") {
-      line.action = CommandLine::Action::help;
-    } else if (option == "--version") {
-      if (line.action != CommandLine::Action::help) line.action = CommandLine::Action::version;
-    } else if (option == "--display") {
-      const std::optional<DisplayChoice> choice = display_named(*value);
-      if (!choice) {
-        parse.error = "unknown display " + quoted(*value) + " (headless, terminal or window)";
-      } else if (display_given) {
-        parse.error = "option --display given twice";
-      } else {
-        line.display = *choice;
-        display_given = true;
-      }
-    } else if (option == "--speed") {
-      const std::optional<std::uint32_t> speed = *value == "max" ? 0 : whole_number(*value, MAX_SPEED);
-      if (!speed) {
-        parse.error = "option --speed needs 'max' or a number of lines per second from 1 to " +
-                      std::to_string(MAX_SPEED) + ", not " + quoted(*value);
-      } else if (line.lines_per_second) {
-        parse.error = "option --speed given twice";
-      } else {
-        line.lines_per_second = *speed;
-      }
-    } else if (option == "--scale") {
-      const std::optional<std::uint32_t> scale = whole_number(*value, MAX_SCALE);
-      if (!scale) {
-        parse.error = "option --scale needs a whole number from 1 to " + std::to_string(MAX_SCALE) + ", not " +
-                      quoted(*value);
-      } else if (line.scale != 0) {
-        parse.error = "option --scale given twice";
-      } else {
-        line.scale = static_cast<int>(*scale);
-      }
-    } else if (option == "--symbols") {
-      const std::optional<SymbolSet> set = symbol_set_named(*value);
-      if (!set) {
-        parse.error = "unknown symbols " + quoted(*value) + " (blocks, quadrants, sextants or braille)";
-      } else if (line.symbols) {
-        parse.error = "option --symbols given twice";
-      } else {
-        line.symbols = *set;
-      }
-    } else if (option == "--hold") {
-      line.hold = true;
-    } else if (option == "--snapshot" || option == "--trace") {
-      std::optional<std::string>& path = option == "--snapshot" ? line.snapshot_path : line.trace_path;
-      if (value->empty()) {
-        parse.error = "option " + std::string(option) + " needs a file name";
-      } else if (path) {
-        parse.error = "option " + std::string(option) + " given twice";
-      } else {
-        path = std::string(*value);
-      }
-    } else if (option == "--trace-every") {
-      take_number(parse_positive_number(*value), "a whole number of passes (1 or more)", every_given, line.trace_every);
-    } else if (option == "--trace-limit") {
-      take_number(parse_byte_size(*value), "a size such as 500K, 10M or 2G", limit_given, line.trace_limit);
-    } else {
-      parse.error = (option.starts_with("-") ? "unknown option " : "unexpected argument ") +
-                    quoted(arguments[i]);
+    if (!takes_value && value) {
+      parse.error = joined({"option ", name, " takes no value"});
+      break;
     }
+    // A value that cannot be taken is named before a repeat is.
+    CommandLine taken = line;
+    parse.error = option->take(option->name, value.value_or(""), taken);
+    if (!parse.ok()) break;
+    if (std::find(given.begin(), given.end(), option->name) != given.end()) {
+      parse.error = joined({"option ", name, " given twice"});
+      break;
+    }
+    given.push_back(option->name);
+    line = std::move(taken);
   }
-  if (parse.ok() && (every_given || limit_given) && !line.trace_path) {
-    parse.error = std::string("option ") + (every_given ? "--trace-every" : "--trace-limit") + " needs --trace";
+  for (const CommandLineOption& option : command_line_options()) {
+    if (!parse.ok() || option.needs.empty()) continue;
+    const bool is_given = std::find(given.begin(), given.end(), option.name) != given.end();
+    if (is_given && std::find(given.begin(), given.end(), option.needs) == given.end()) {
+      parse.error = joined({"option ", option.name, " needs ", option.needs});
+    }
   }
   if (!parse.ok()) parse.command_line = CommandLine{};
   return parse;
@@ -181,7 +265,41 @@ std::string unwritable_reason(const std::string& path) {
   return {};
 }
 
-std::string help_text(std::string_view program_name, std::span<const std::string_view> display_keys) {
+namespace {
+
+// The option's text beside it, from column 21, wrapped within 74 columns;
+// a term too wide for its column stands on a line of its own.
+constexpr std::size_t HELP_TEXT_COLUMN = 21;
+constexpr std::size_t HELP_WIDTH = 74;
+
+void append_option_help(std::string& text, const CommandLineOption& option) {
+  std::string line = joined({"  ", option.name, option.placeholder.empty() ? "" : " ", option.placeholder});
+  if (line.size() + 2 > HELP_TEXT_COLUMN) {
+    text += line + "\n";
+    line.clear();
+  }
+  line.resize(HELP_TEXT_COLUMN, ' ');
+  bool line_empty = true;
+  std::string_view words = option.help;
+  while (!words.empty()) {
+    const std::size_t end = std::min(words.find(' '), words.size());
+    const std::string_view word = words.substr(0, end);
+    words.remove_prefix(std::min(end + 1, words.size()));
+    if (!line_empty && line.size() + 1 + word.size() > HELP_WIDTH) {
+      text += line + "\n";
+      line.assign(HELP_TEXT_COLUMN, ' ');
+      line_empty = true;
+    }
+    if (!line_empty) line += ' ';
+    line += word;
+    line_empty = false;
+  }
+  text += line + "\n";
+}
+
+}  // namespace
+
+std::string help_text(std::string_view program_name) {
   std::string text;
   text += "Usage: ";
   text += program_name;
@@ -190,40 +308,9 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           "runs exactly as it always has: a text dialogue asks for the time step, the run\n"
           "length and each star, then the orbits are drawn on a 640 x 480 picture.\n"
           "\n"
-          "Options:\n"
-          "  --display NAME     where the screen is shown: headless (nowhere),\n"
-          "                     terminal or window; by default the window when a\n"
-          "                     graphical display is available, else the terminal,\n"
-          "                     else headless\n"
-          "  --snapshot FILE    when the run ends after the picture was shown, write\n"
-          "                     the picture as a 16-colour palette PNG\n"
-          "  --trace FILE       write the star table after the dialogue and after\n"
-          "                     every step as CSV (pass,t,star,x,y,vx,vy,m)\n"
-          "  --trace-every N    with --trace: only every Nth step (the state after\n"
-          "                     the dialogue always)\n"
-          "  --trace-limit SIZE\n"
-          "                     with --trace: end the trace (not the run) before it\n"
-          "                     grows beyond SIZE, e.g. 500K, 10M or 2G (default 4G);\n"
-          "                     it also ends when its file system runs low\n"
-          "  --speed N|max      run at most N program lines a second, or as fast as\n"
-          "                     possible; by default max without a display and\n"
-          "                     " +
-          std::to_string(RunPace::DISPLAY_DEFAULT) +
-          " (about a PC of the program's time with a maths\n"
-          "                     coprocessor) on the terminal and in the window\n"
-          "  --hold             at the end keep the last screen (the picture with\n"
-          "                     \"DONE \", or a report) until a key is pressed on the\n"
-          "                     terminal or in the window; nothing without a display\n"
-          "  --scale N          the window's picture at N times 640 x 480 (1 to 16);\n"
-          "                     by default the largest that fits the desktop\n"
-          "  --symbols SET      draw the picture on the terminal with SET: blocks\n"
-          "                     (half blocks, 1 x 2 dots a cell), quadrants (2 x 2),\n"
-          "                     sextants (2 x 3) or braille (2 x 4, one colour a\n"
-          "                     cell), also where it has graphics; by default the\n"
-          "                     finest the terminal is known to draw\n"
-          "  --help             show this text and end\n"
-          "  --version          show the version and end\n"
-          "\n"
+          "Options:\n";
+  for (const CommandLineOption& option : command_line_options()) append_option_help(text, option);
+  text += "\n"
           "Special keys while the program runs:\n"
           "  Ctrl+Break         stop the run (\"*Break*\")\n"
           "  Ctrl+Num Lock      pause at the next program line; any other key resumes\n"
@@ -240,10 +327,13 @@ std::string help_text(std::string_view program_name, std::span<const std::string
           "  NO87               when set, start-up writes its value and selects the\n"
           "                     software arithmetic\n"
           "  VORTANEX_PRINTER   the printer device or file of the echo (default /dev/lp0)\n";
-  for (std::string_view keys : display_keys) {
+  // In the order the automatic choice tries them.
+  const std::span<const Display> displays = built_in_displays();
+  for (auto display = displays.rbegin(); display != displays.rend(); ++display) {
+    if (!display->built_in()) continue;
     text += "\n";
-    text += keys;
-    if (!keys.ends_with('\n')) text += "\n";
+    text += display->key_help;
+    if (!display->key_help.ends_with('\n')) text += "\n";
   }
   text += "\nExit status: 0 (also after an error report or the break), 1 when the run\n"
           "ended but the trace or the snapshot could not be written, 2 for a command\n"

@@ -10,8 +10,6 @@
 
 namespace vortanex {
 
-enum class DisplayChoice { automatic, headless, terminal, window };
-
 // How large the trace may grow unless --trace-limit says otherwise: 4G.
 inline constexpr std::uint64_t DEFAULT_TRACE_LIMIT = std::uint64_t{4} << 30;
 
@@ -20,7 +18,7 @@ inline constexpr std::uint64_t DEFAULT_TRACE_LIMIT = std::uint64_t{4} << 30;
 struct CommandLine {
   enum class Action { run, help, version };
   Action action = Action::run;
-  DisplayChoice display = DisplayChoice::automatic;
+  std::string display;  // --display NAME; empty: chosen automatically
   std::optional<std::string> snapshot_path;  // --snapshot FILE.png
   std::optional<std::string> trace_path;     // --trace FILE.csv
   std::uint64_t trace_every = 1;                    // --trace-every N
@@ -45,8 +43,24 @@ struct CommandLineParse {
   bool ok() const { return error.empty(); }
 };
 
-// The names --display takes.
-std::vector<std::string_view> display_names();
+// One option of the command line: its name, the placeholder of its value
+// (empty when it takes none), its --help text (one paragraph, wrapped when
+// printed), and how its value is read into the command line (the error, or
+// empty; `option` is the name, for the message). Each option may be given once.
+struct CommandLineOption {
+  std::string_view name;
+  std::string_view placeholder;
+  std::string help;
+  std::string (*take)(std::string_view option, std::string_view value, CommandLine& line);
+  // Another option it goes with ("--trace"), or empty.
+  std::string_view needs = {};
+  // The values it takes, for the shell's completion; empty: any (files
+  // where the placeholder is FILE).
+  std::vector<std::string_view> values = {};
+};
+
+// Every option, in the order --help lists them.
+const std::vector<CommandLineOption>& command_line_options();
 
 // The arguments after the program's name. Options take their value as the
 // next argument or after "=" (--display=headless).
@@ -61,9 +75,9 @@ inline constexpr int COMMAND_LINE_EXIT_CODE = 2;
 // created.
 std::string unwritable_reason(const std::string& path);
 
-// --help: the options and the special keys; `display_keys` adds what each
-// compiled-in presenter says about its own key mappings.
-std::string help_text(std::string_view program_name, std::span<const std::string_view> display_keys);
+// --help: the options and the special keys, and what each display built
+// into the program says about its own keys.
+std::string help_text(std::string_view program_name);
 std::string version_text();
 
 }  // namespace vortanex

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/built_in_presenters.h"
 #include "app/command_line.h"
+#include "app/display_table.h"
 #include "app/outputs.h"
 #include "app/presenter_choice.h"
 #include "app/process.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   if (!parse.ok()) return refuse(parse.error + " (try --help)");
   const CommandLine& line = parse.command_line;
   if (line.action == CommandLine::Action::help) {
-    std::fputs(help_text(PROGRAM_NAME, built_in_key_help()).c_str(), stdout);
+    std::fputs(help_text(PROGRAM_NAME).c_str(), stdout);
     return 0;
   }
   if (line.action == CommandLine::Action::version) {
@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
 
   const StreamKind input = stream_kind(STDIN_FILENO);
   const StreamKind output = stream_kind(STDOUT_FILENO);
-  PresenterChoice choice =
-      choose_presenter(line.display, built_in_presenters(input == StreamKind::terminal, line.scale, line.symbols));
+  const DisplaySettings settings{input == StreamKind::terminal, line.scale, line.symbols};
+  PresenterChoice choice = choose_presenter(line.display, built_in_displays(), settings);
   if (!choice.presenter) return refuse(choice.error);
 
   auto process = std::make_unique<Process>();

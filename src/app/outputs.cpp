@@ -45,18 +45,18 @@ void Outputs::tell_trace_stop() {
 
 void Outputs::connect(Process& process) {
   if (trace_) {
-    process.hooks.after_dialogue = [this](Process& p) {
+    process.hooks.after_dialogue = [this, &p = process] {
       trace_->write_pass(0, p.program.run, p.program.stars);
       tell_trace_stop();
     };
-    process.hooks.after_pass = [this](Process& p, std::uint64_t pass) {
+    process.hooks.after_pass = [this, &p = process](std::uint64_t pass) {
       trace_->write_pass(pass, p.program.run, p.program.stars);
       tell_trace_stop();
     };
   }
   // The snapshot is of the graphics screen as the run leaves it, taken
   // before the display is given back.
-  process.hooks.before_display_given_back = [this](Process& p) {
+  process.hooks.before_display_given_back = [this, &p = process] {
     if (trace_) trace_->finish();
     if (snapshot_path_ && p.machine.screen.is_graphics()) {
       snapshot_error_ = write_snapshot_png(*snapshot_path_, p.machine.screen);

@@ -3,45 +3,38 @@
 namespace vortanex {
 namespace {
 
-bool usable(const PresenterMaker& maker) {
-  if (!maker.compiled_in()) return false;
-  if (maker.problem) return maker.problem().empty();
-  return !maker.available || maker.available();
-}
+std::string problem_of(const Display& display) { return display.problem ? display.problem() : std::string(); }
 
-PresenterChoice named(const PresenterMaker& maker, const char* name, const char* missing) {
+PresenterChoice named(const Display& display, const DisplaySettings& settings) {
+  const std::string the = "the " + std::string(display.name) + " display ";
   PresenterChoice choice;
-  if (!maker.compiled_in()) {
-    choice.error = std::string("the ") + name + " display is not built into this program";
-  } else if (const std::string problem = maker.problem ? maker.problem() : std::string(); !problem.empty()) {
-    choice.error = std::string("the ") + name + " display cannot be used here: " + problem;
-  } else if (!maker.problem && maker.available && !maker.available()) {
-    choice.error = std::string("the ") + name + " display cannot be used here: " + missing;
+  if (!display.built_in()) {
+    choice.error = the + "is not built into this program";
+  } else if (const std::string problem = problem_of(display); !problem.empty()) {
+    choice.error = the + "cannot be used here: " + problem;
   } else {
-    choice.presenter = maker.make();
-    if (!choice.presenter) choice.error = std::string("the ") + name + " display failed to start";
+    choice.presenter = display.make(settings);
+    if (!choice.presenter) choice.error = the + "failed to start";
   }
   return choice;
 }
 
 }  // namespace
 
-PresenterChoice choose_presenter(DisplayChoice choice, const PresenterMakers& makers) {
-  switch (choice) {
-    case DisplayChoice::window:
-      return named(makers.window, "window", "no graphical display");
-    case DisplayChoice::terminal:
-      return named(makers.terminal, "terminal", "no usable controlling terminal");
-    case DisplayChoice::headless:
-      return PresenterChoice{makers.headless(), {}};
-    case DisplayChoice::automatic:
-      break;
+PresenterChoice choose_presenter(std::string_view name, std::span<const Display> displays,
+                                 const DisplaySettings& settings) {
+  if (!name.empty()) {
+    for (const Display& display : displays) {
+      if (display.name == name) return named(display, settings);
+    }
+    return PresenterChoice{nullptr, "the " + std::string(name) + " display is not built into this program"};
   }
-  for (const PresenterMaker* maker : {&makers.window, &makers.terminal}) {
-    if (!usable(*maker)) continue;
-    if (std::unique_ptr<Presenter> presenter = maker->make()) return PresenterChoice{std::move(presenter), {}};
+  for (auto row = displays.rbegin(); row + 1 < displays.rend(); ++row) {
+    const Display& display = *row;
+    if (display.automatic_when.empty() || !display.built_in() || !problem_of(display).empty()) continue;
+    if (std::unique_ptr<Presenter> presenter = display.make(settings)) return PresenterChoice{std::move(presenter), {}};
   }
-  return PresenterChoice{makers.headless(), {}};
+  return named(displays.front(), settings);
 }
 
 }  // namespace vortanex

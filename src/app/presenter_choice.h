@@ -1,30 +1,42 @@
 #pragma once
-// Picks the presenter. The terminal and window presenters are compiled in
-// only where their libraries are; the program's main supplies what is
-// there, so this choice stays testable with stand-ins.
+// Picks the presenter from a table of displays (app/display_table.h holds
+// the program's own); tests choose from stand-ins.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "app/command_line.h"
 #include "platform/presenter.h"
+#include "platform/symbol_set.h"
 
 namespace vortanex {
 
-struct PresenterMaker {
-  // Empty when the presenter is not compiled in.
-  std::function<bool()> available;  // e.g. a graphical display is there
-  std::function<std::unique_ptr<Presenter>()> make;
-  // Why it cannot be used here (naming what was tried), or empty when it
-  // can; asked instead of `available` when given.
-  std::function<std::string()> problem;
-  bool compiled_in() const { return static_cast<bool>(make); }
+// What the command line tells the displays.
+struct DisplaySettings {
+  bool stdin_is_terminal = false;  // the headless display then reads keys from it
+  int window_scale = 0;            // --scale: the window's whole-number scale, 0 to fit
+  std::optional<SymbolSet> symbols;  // --symbols: the terminal's symbol set, none to choose
 };
 
-struct PresenterMakers {
-  PresenterMaker window;
-  PresenterMaker terminal;
-  std::function<std::unique_ptr<Presenter>()> headless;
+// One display the screen may be shown on: one row of the display table.
+struct Display {
+  std::string_view name;  // what --display takes
+  // How --help lists it among the names ("headless (nowhere)"); empty: the name.
+  std::string_view listed_as;
+  // When the automatic choice takes it, for --help ("the window when a
+  // graphical display is available"); empty: the automatic choice never does.
+  std::string_view automatic_when;
+  // Null when it is not built into this program.
+  std::function<std::unique_ptr<Presenter>(const DisplaySettings&)> make;
+  // Why it cannot be used here (naming what was tried), or empty when it
+  // can; null: it always can.
+  std::function<std::string()> problem;
+  // Its own keys, for --help.
+  std::string_view key_help;
+
+  bool built_in() const { return static_cast<bool>(make); }
 };
 
 struct PresenterChoice {
@@ -32,9 +44,11 @@ struct PresenterChoice {
   std::string error;  // why the named display cannot be used
 };
 
-// automatic: the window when a graphical display is available, else the
-// terminal when the controlling terminal is usable, else headless. A named
-// display that is not compiled in, or not available, is an error.
-PresenterChoice choose_presenter(DisplayChoice choice, const PresenterMakers& makers);
+// `name` empty: the automatic choice, which prefers the later rows: the
+// last display of the table that it takes and that is usable here, else the
+// table's first (which must always be usable). A named display that is not
+// built in, or not usable here, is an error.
+PresenterChoice choose_presenter(std::string_view name, std::span<const Display> displays,
+                                 const DisplaySettings& settings);
 
 }  // namespace vortanex

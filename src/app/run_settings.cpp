@@ -11,18 +11,18 @@ void apply_run_settings(Process& process, const CommandLine& line) {
   machine.pace.lines_per_second = line.lines_per_second.value_or(watched ? RunPace::DISPLAY_DEFAULT : RunPace::UNLIMITED);
   machine.hold_last_screen = line.hold;
 
-  process.hooks.after_dialogue = [then = std::move(process.hooks.after_dialogue)](Process& p) {
-    RunProgress& progress = p.machine.progress;
+  process.hooks.after_dialogue = [&process, then = std::move(process.hooks.after_dialogue)] {
+    RunProgress& progress = process.machine.progress;
     progress.started = true;
-    progress.years = p.program.run.t;
-    progress.run_length = p.program.run.run_length;
-    if (then) then(p);
+    progress.years = process.program.run.t;
+    progress.run_length = process.program.run.run_length;
+    if (then) then();
   };
-  process.hooks.after_pass = [then = std::move(process.hooks.after_pass)](Process& p, std::uint64_t pass) {
-    RunProgress& progress = p.machine.progress;
-    progress.years = p.program.run.t;
+  process.hooks.after_pass = [&process, then = std::move(process.hooks.after_pass)](std::uint64_t pass) {
+    RunProgress& progress = process.machine.progress;
+    progress.years = process.program.run.t;
     progress.pass = pass;
-    if (then) then(p, pass);
+    if (then) then(pass);
   };
 }
 

@@ -5,7 +5,7 @@
 // from. Rows and columns count from 1.
 #include <cstdint>
 
-#include "console/text_attribute.h"
+#include "platform/text_attribute.h"
 
 namespace vortanex {
 

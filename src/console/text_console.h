@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/console_state.h"
+#include "runtime/console_state.h"
 #include "numeric/text.h"
 
 namespace vortanex {

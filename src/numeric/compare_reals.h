@@ -3,18 +3,21 @@
 // round_to_real.h.
 #include <concepts>
 
+#include "numeric/host_machine.h"
 #include "numeric/ordering.h"
-#include "numeric/real.h"
+#include "numeric/real_type.h"
 
 namespace vortanex {
 
 #if VORTANEX_HAS_X87
-// Numeric order; -0 and +0 are equal.
-inline Ordering compare_reals(ExtendedReal left, ExtendedReal right) {
-  if (left.bits() < right.bits()) return Ordering::less;
-  if (left.bits() > right.bits()) return Ordering::greater;
+namespace hardware {
+// Numeric order of two of the unit's values; -0 and +0 are equal.
+inline Ordering compare(long double left, long double right) {
+  if (left < right) return Ordering::less;
+  if (left > right) return Ordering::greater;
   return Ordering::equal;
 }
+}  // namespace hardware
 #endif
 
 // Two Reals as they are: the same order, without widening them first, on

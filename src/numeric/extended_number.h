@@ -1,11 +1,11 @@
 #pragma once
-// An intermediate result on a chosen arithmetic, with the interface of
-// ExtendedReal: the same widening constructors (and none from int), the
-// same operators, and round_to_real, square_root, real_to_integer,
-// real_to_integer32, round_to_double and compare_reals found beside it. Code
-// written once as a template on its number type runs on ExtendedReal (the
-// x87 unit) or on ExtendedNumber<SoftwareArithmetic> or
-// ExtendedNumber<No87Arithmetic>.
+// An intermediate result on a chosen arithmetic: widening constructors
+// from Real and double (and none from int), the operators, and
+// round_to_real, square_root, real_to_integer, real_to_integer32,
+// round_to_double and compare_reals found beside it. Code written once as a
+// template on its number type runs on ExtendedReal (the x87 unit,
+// ExtendedNumber<HardwareArithmetic>), ExtendedNumber<SoftwareArithmetic>
+// or ExtendedNumber<No87Arithmetic>.
 #include <cstdint>
 
 #include "numeric/ordering.h"

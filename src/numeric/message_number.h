@@ -26,20 +26,12 @@ constexpr MessageNumber normalize_message_number(MessageNumber number) {
   return number < 0x100 ? static_cast<MessageNumber>(0x1000 + number) : number;
 }
 
-// Every message by its number; the errors above as 0x1000 plus theirs.
+// Every other message by its number (the errors above stand in the message
+// table by theirs; see normalize_message_number).
 namespace message {
-inline constexpr MessageNumber RETURN_WITHOUT_GOSUB = normalize_message_number(error::RETURN_WITHOUT_GOSUB);
-inline constexpr MessageNumber ILLEGAL_FUNCTION_CALL = normalize_message_number(error::ILLEGAL_FUNCTION_CALL);
-inline constexpr MessageNumber OVERFLOW = normalize_message_number(error::OVERFLOW);
-inline constexpr MessageNumber OUT_OF_MEMORY = normalize_message_number(error::OUT_OF_MEMORY);
-inline constexpr MessageNumber SUBSCRIPT_OUT_OF_RANGE = normalize_message_number(error::SUBSCRIPT_OUT_OF_RANGE);
-inline constexpr MessageNumber DIVISION_BY_ZERO = normalize_message_number(error::DIVISION_BY_ZERO);
-inline constexpr MessageNumber TYPE_MISMATCH = normalize_message_number(error::TYPE_MISMATCH);
 inline constexpr MessageNumber DEVICE_TIMEOUT = 0x1018;
 inline constexpr MessageNumber DEVICE_FAULT = 0x1019;
 inline constexpr MessageNumber OUT_OF_PAPER = 0x101B;
-inline constexpr MessageNumber DEVICE_IO_ERROR = normalize_message_number(error::DEVICE_IO_ERROR);
-inline constexpr MessageNumber INPUT_PAST_END = normalize_message_number(error::INPUT_PAST_END);
 inline constexpr MessageNumber DEVICE_UNAVAILABLE = 0x1044;
 inline constexpr MessageNumber PERMISSION_DENIED = 0x1046;
 inline constexpr MessageNumber DISK_NOT_READY = 0x1047;
@@ -55,7 +47,11 @@ inline constexpr MessageNumber AT_ADDRESS = 0x800C;
 inline constexpr MessageNumber BREAK = 0x800D;
 inline constexpr MessageNumber OUT_OF_STACK_SPACE = 0x9007;
 inline constexpr MessageNumber NO_LINE_NUMBER_IN = 0x9400;
-inline constexpr MessageNumber REQUIRES_DOS_2_10 = 0x9800;
+// From here on, the failures of start-up and of the lowest layer, which come
+// before the program's first line: their report names no place, and the end
+// has no prompt to show and no display to give back.
+inline constexpr MessageNumber FIRST_STARTUP_FAILURE = 0x9800;
+inline constexpr MessageNumber REQUIRES_DOS_2_10 = FIRST_STARTUP_FAILURE;
 inline constexpr MessageNumber RUNTIME_INIT_ERROR = 0x9801;
 inline constexpr MessageNumber STARTUP_OUT_OF_MEMORY = 0x9802;
 inline constexpr MessageNumber MEMORY_ARENA_ERROR = 0x9803;

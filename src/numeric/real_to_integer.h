@@ -9,7 +9,13 @@
 #include <immintrin.h>
 #endif
 
-#include "numeric/real.h"
+#include "numeric/host_machine.h"
+#include "numeric/message_number.h"
+#include "numeric/real_type.h"
+#include "numeric/runtime_error.h"
+#if VORTANEX_HAS_X87
+#include "numeric/x87_unit.h"
+#endif
 
 namespace vortanex {
 
@@ -52,12 +58,11 @@ Integer round_to_integer(Value value) {
 }  // namespace detail
 
 #if VORTANEX_HAS_X87
-inline std::int16_t real_to_integer(ExtendedReal x) {
-  return detail::round_to_integer<std::int16_t>(x.bits());
-}
-inline std::int32_t real_to_integer32(ExtendedReal x) {
-  return detail::round_to_integer<std::int32_t>(x.bits());
-}
+namespace hardware {
+// The unit's values.
+inline std::int16_t real_to_integer(long double x) { return detail::round_to_integer<std::int16_t>(x); }
+inline std::int32_t real_to_integer32(long double x) { return detail::round_to_integer<std::int32_t>(x); }
+}  // namespace hardware
 #endif
 
 // The same for a Real as it is (a loop counter, a colour): chosen only for

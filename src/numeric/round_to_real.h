@@ -1,13 +1,15 @@
 #pragma once
-// The store rule. Part of real.h (include that); inline because the value
-// must stay in the unit's registers: handing an ExtendedReal to a function
-// goes through memory, and reloading an 80-bit store stalls some units for
-// longer than the whole operation.
+// The store rule on the x87 unit. Part of real.h (include that); inline
+// because the value must stay in the unit's registers: handing an
+// ExtendedReal to a function goes through memory, and reloading an 80-bit
+// store stalls some units for longer than the whole operation.
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "numeric/real.h"
+#include "numeric/message_number.h"
+#include "numeric/real_type.h"
+#include "numeric/runtime_error.h"
 #include "numeric/x87_unit.h"
 
 namespace vortanex {
@@ -23,8 +25,9 @@ static_assert(OVERFLOW_THRESHOLD ==
 inline constexpr std::uint32_t SINGLE_EXPONENT_FIELD = 0x7F800000u;
 }  // namespace detail
 
-inline Real round_to_real(ExtendedReal x) {
-  const long double value = x.bits();
+namespace hardware {
+
+inline Real round_to_real(long double value) {
   // Under round-to-nearest (the unit's mode), a value of magnitude below
   // OVERFLOW_THRESHOLD rounds to a finite Real and one at or beyond it to an
   // infinity; a NaN, which no operation of the model produces, stays a NaN.
@@ -41,6 +44,7 @@ inline Real round_to_real(ExtendedReal x) {
   return static_cast<Real>(value);
 }
 
-inline double round_to_double(ExtendedReal x) { return static_cast<double>(x.bits()); }
+inline double round_to_double(long double value) { return static_cast<double>(value); }
 
+}  // namespace hardware
 }  // namespace vortanex

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "console/teletype.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"
 #include "runtime/termination.h"
@@ -123,7 +122,7 @@ void poll_special_keys(Runtime& runtime) {
 void break_run(Runtime& runtime) {
   runtime.machine.keyboard.flush();
   runtime.run.current_message = message::BREAK;
-  direct_console_output(runtime, message_text(message::BREAK));
+  runtime.console_port.direct_output(runtime, message_text(message::BREAK));
   terminate_program(runtime, 0);
 }
 

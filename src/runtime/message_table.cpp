@@ -7,19 +7,19 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array<MessageEntry, 34> MESSAGE_TABLE{{
-    {message::RETURN_WITHOUT_GOSUB, "RETURN without GOSUB"sv},
-    {message::ILLEGAL_FUNCTION_CALL, "Illegal function call"sv},
-    {message::OVERFLOW, "Overflow"sv},
-    {message::OUT_OF_MEMORY, "Out of memory"sv},
-    {message::SUBSCRIPT_OUT_OF_RANGE, "Subscript out of range"sv},
-    {message::DIVISION_BY_ZERO, "Division by zero"sv},
-    {message::TYPE_MISMATCH, "Type mismatch"sv},
+constexpr auto MESSAGE_TABLE = std::to_array<MessageEntry>({
+    {error::RETURN_WITHOUT_GOSUB, "RETURN without GOSUB"sv},
+    {error::ILLEGAL_FUNCTION_CALL, "Illegal function call"sv},
+    {error::OVERFLOW, "Overflow"sv},
+    {error::OUT_OF_MEMORY, "Out of memory"sv},
+    {error::SUBSCRIPT_OUT_OF_RANGE, "Subscript out of range"sv},
+    {error::DIVISION_BY_ZERO, "Division by zero"sv},
+    {error::TYPE_MISMATCH, "Type mismatch"sv},
     {message::DEVICE_TIMEOUT, "Device timeout"sv},
     {message::DEVICE_FAULT, "Device fault"sv},
     {message::OUT_OF_PAPER, "Out of paper"sv},
-    {message::DEVICE_IO_ERROR, "Device I/O error"sv},
-    {message::INPUT_PAST_END, "Input past end of file"sv},
+    {error::DEVICE_IO_ERROR, "Device I/O error"sv},
+    {error::INPUT_PAST_END, "Input past end of file"sv},
     {message::DEVICE_UNAVAILABLE, "Device unavailable"sv},
     {message::PERMISSION_DENIED, "Permission denied"sv},
     {message::DISK_NOT_READY, "Disk not ready"sv},
@@ -42,7 +42,7 @@ constexpr std::array<MessageEntry, 34> MESSAGE_TABLE{{
     {message::FAR_HEAP_CORRUPT, "Far heap corrupt"sv},
     {message::FLOATING_POINT_NOT_LOADED, "R6002\r\n- floating point not loaded\r\n"sv},
     {message::RUN_TIME_ERROR_HEADER, "\r\nrun-time error "sv},
-}};
+});
 
 }  // namespace
 

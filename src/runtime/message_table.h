@@ -6,7 +6,11 @@
 
 namespace vortanex {
 
+// An error number (below 0x100) is kept as its message number.
 struct MessageEntry {
+  constexpr MessageEntry(MessageNumber given_number, std::string_view given_text)
+      : number(normalize_message_number(given_number)), text(given_text) {}
+
   MessageNumber number;
   std::string_view text;
 };

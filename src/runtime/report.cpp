@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <string>
 
-#include "console/teletype.h"
 #include "numeric/floating_point.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"
@@ -13,8 +12,6 @@ namespace {
 
 // Below this the report names the line; from it on, module and address only.
 constexpr MessageNumber FIRST_WITHOUT_LINE = 0x9400;
-// From here on (start-up failures) the report has no location at all.
-constexpr MessageNumber FIRST_WITHOUT_LOCATION = 0x9800;
 
 std::string address_text(std::uint16_t segment, CodePosition offset) {
   char text[10];
@@ -65,13 +62,14 @@ void report_runtime_error(Runtime& runtime, const RuntimeError& error) {
   const MessageNumber number = error.number;
   runtime.run.current_message = number;
   reset_floating_point(runtime.numeric);
-  direct_line_end(runtime);
-  direct_console_output(runtime, message_text(number));
-  if (number < FIRST_WITHOUT_LOCATION) {
+  const ConsolePort& port = runtime.console_port;
+  port.direct_line_end(runtime);
+  port.direct_output(runtime, message_text(number));
+  if (number < message::FIRST_STARTUP_FAILURE) {
     const CodePosition position = error.position.value_or(runtime.run.current_statement);
-    direct_console_output(runtime, location_text(runtime.program_record, number, position));
+    port.direct_output(runtime, location_text(runtime.program_record, number, position));
   }
-  direct_line_end(runtime);
+  port.direct_line_end(runtime);
   terminate_program(runtime, 0);
 }
 

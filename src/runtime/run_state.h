@@ -5,7 +5,7 @@
 #include "runtime/break_checking.h"
 #include "numeric/message_number.h"
 #include "numeric/runtime_error.h"
-#include "runtime/terminating_signals.h"
+#include "runtime/saved_signal_handlers.h"
 
 namespace vortanex {
 

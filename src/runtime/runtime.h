@@ -1,15 +1,17 @@
 #pragma once
 #include <functional>
 
-#include "console/console_state.h"
-#include "console/graphics_state.h"
 #include "numeric/floating_point.h"
 #include "platform/machine.h"
+#include "runtime/console_port.h"
+#include "runtime/console_state.h"
+#include "runtime/graphics_state.h"
 #include "runtime/guarded_run_counts.h"
-#include "runtime/keyboard_filter.h"
 #include "runtime/pacing.h"
 #include "runtime/program_record.h"
+#include "runtime/run_hooks.h"
 #include "runtime/run_state.h"
+#include "runtime/special_key_state.h"
 #include "runtime/subroutines.h"
 
 namespace vortanex {
@@ -27,16 +29,18 @@ struct Runtime {
   RunState run;
   PaceSchedule pace_schedule;
   ProgramRecord program_record;
+  // The console's operations that start-up, the reports and the end use.
+  const ConsolePort& console_port;
   // The guarded step's and frame's runs (sim/guarded_step.h, sim/guarded_frame.h).
   GuardedRunCounts guarded_steps;
   GuardedRunCounts guarded_frames;
   // A test hook: the run takes the checked step and frame only, never a
   // guarded one, as the reference the guarded ones must match.
   bool checked_only = false;
-  // The run is ending in any way, before the display is given back.
-  std::function<void()> before_display_given_back;
+  // The app's observers of the run (runtime/run_hooks.h).
+  RunHooks hooks;
 
-  Runtime() = default;
+  explicit Runtime(const ConsolePort& port) : console_port(port) {}
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 };

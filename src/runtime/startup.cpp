@@ -1,7 +1,5 @@
 #include "runtime/startup.h"
 
-#include "console/teletype.h"
-#include "console/screen_modes.h"
 #include "runtime/break_checking.h"
 #include "numeric/floating_point.h"
 #include "runtime/message_table.h"
@@ -20,8 +18,8 @@ constexpr int LOWEST_LAYER_EXIT_CODE = 255;
 
 // The numeric start-up failed: nothing else is held yet.
 [[noreturn]] void lowest_layer_report(Runtime& runtime) {
-  direct_console_output(runtime, message_text(message::RUN_TIME_ERROR_HEADER));
-  direct_console_output(runtime, message_text(message::FLOATING_POINT_NOT_LOADED));
+  runtime.console_port.direct_output(runtime, message_text(message::RUN_TIME_ERROR_HEADER));
+  runtime.console_port.direct_output(runtime, message_text(message::FLOATING_POINT_NOT_LOADED));
   runtime.run.current_message = message::FLOATING_POINT_NOT_LOADED;
   terminate_program(runtime, LOWEST_LAYER_EXIT_CODE);
 }
@@ -33,7 +31,7 @@ void start_up(Runtime& runtime) {
   reset_floating_point(runtime.numeric);
   if (!init_floating_point(runtime.numeric, runtime.machine)) lowest_layer_report(runtime);
   take_over_terminating_signals(runtime);
-  console_startup(runtime);
+  runtime.console_port.take_over_display(runtime);
   runtime.run.output_not_console = !runtime.machine.streams.output_is_console;
   runtime.run.input_not_console = !runtime.machine.streams.input_is_console;
   take_over_break_checking(runtime);

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "console/teletype.h"
-#include "console/screen_modes.h"
 #include "runtime/break_checking.h"
 #include "runtime/job_control.h"
 #include "numeric/floating_point.h"
@@ -19,9 +17,6 @@ namespace {
 // (or still arriving) when the prompt appears do not answer it.
 constexpr std::chrono::milliseconds PROMPT_PAUSE{50};
 constexpr std::chrono::milliseconds PROMPT_WAIT_INTERVAL{20};
-
-// Start-up failures and the lowest layer's report.
-constexpr MessageNumber FIRST_STARTUP_FAILURE = 0x9800;
 
 bool console_interactive(const Runtime& runtime) {
   return !runtime.run.input_not_console && !runtime.run.output_not_console;
@@ -47,14 +42,14 @@ void wait_for_prompt_key(Runtime& runtime) {
 // A line end after the report; when it scrolls, the report moves up a row.
 void line_end_after_report(Runtime& runtime) {
   const int row_before = runtime.console.row;
-  direct_line_end(runtime);
+  runtime.console_port.direct_line_end(runtime);
   std::optional<int>& report_row = runtime.machine.report_row;
   if (report_row && runtime.console.row == row_before) --*report_row;
 }
 
 void end_of_run_prompt(Runtime& runtime) {
   line_end_after_report(runtime);
-  direct_console_output(runtime, message_text(message::HIT_ANY_KEY));
+  runtime.console_port.direct_output(runtime, message_text(message::HIT_ANY_KEY));
   wait_for_prompt_key(runtime);
   line_end_after_report(runtime);
 }
@@ -79,17 +74,17 @@ void terminate_program(Runtime& runtime, int exit_code) {
   run.ending = true;
   runtime.special_keys.paused = false;
   machine.progress.paused = false;
-  if (run.current_message < FIRST_STARTUP_FAILURE) {
+  if (run.current_message < message::FIRST_STARTUP_FAILURE) {
     const bool signalled = machine.pending_signal.load(std::memory_order_acquire) != 0;
     if (first_entry && run.current_message != 0 && !signalled) note_report_row(runtime);
     const bool prompted = first_entry && run.current_message != 0 && console_interactive(runtime) && !signalled;
     if (prompted) end_of_run_prompt(runtime);
-    if (first_entry && runtime.before_display_given_back) runtime.before_display_given_back();
+    if (first_entry && runtime.hooks.before_display_given_back) runtime.hooks.before_display_given_back();
     // The prompt's key has already kept the screen; a signal ends at once.
     if (first_entry && machine.hold_last_screen && !prompted && !signalled && machine.presenter) {
       machine.presenter->hold(machine);
     }
-    if (run.display_used) restore_startup_display(runtime);
+    if (run.display_used) runtime.console_port.give_back_display(runtime);
     machine.keyboard.unhook_filter();
     runtime.special_keys.installed = false;
     give_back_break_checking(runtime);

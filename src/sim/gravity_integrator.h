@@ -10,17 +10,11 @@ struct Runtime;
 // star's velocity), then the position phase, drift. Every store rounds to
 // Real; every access is bounds-tested. Instances for the number type of
 // every arithmetic of the host (arithmetic_choice.h); the run's main line
-// picks one. The forms without a number type use the run's arithmetic
+// picks one. The form without a number type uses the run's arithmetic
 // (runtime.numeric.arithmetic).
 template <typename Number>
 void advance_step(Runtime& runtime, ProgramState& program);
-template <typename Number>
-void compute_separation(Runtime& runtime, ProgramState& program);
-template <typename Number>
-void accumulate_acceleration(Runtime& runtime, ProgramState& program);
 
 void advance_step(Runtime& runtime, ProgramState& program);
-void compute_separation(Runtime& runtime, ProgramState& program);
-void accumulate_acceleration(Runtime& runtime, ProgramState& program);
 
 }  // namespace vortanex

@@ -43,7 +43,7 @@ struct Separation {
 }
 
 // The step of `passes` stars on plain extended values, with the operations
-// of gravity_integrator_steps.h: the velocity phase (each pair's separation,
+// of gravity_integrator.cpp: the velocity phase (each pair's separation,
 // then its acceleration unless the two coincide), then the position phase.
 // The sums of star i stay in registers until its velocity is updated; they
 // are rounded to a Real at every addition, as stores, pair after pair in

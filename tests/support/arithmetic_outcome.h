@@ -62,12 +62,12 @@ inline std::string describe(const Outcome& outcome) {
 
 // The unit sees the operands only at run time, through memory, so that
 // nothing is worked out by the compiler.
-inline ExtendedReal operand_for(HardwareArithmetic, SoftExtended x) {
-  volatile long double kept = to_extended_real(x).bits();
-  return ExtendedReal::from_bits(kept);
+inline long double operand_for(HardwareArithmetic, SoftExtended x) {
+  volatile long double kept = to_extended_real(x).value();
+  return kept;
 }
 inline SoftExtended operand_for(SoftwareArithmetic, SoftExtended x) { return x; }
-inline SoftExtended bits_of(ExtendedReal x) { return to_soft_extended(x); }
+inline SoftExtended bits_of(long double x) { return to_soft_extended(ExtendedReal::from_value(x)); }
 inline SoftExtended bits_of(SoftExtended x) { return x; }
 
 template <typename Arithmetic>

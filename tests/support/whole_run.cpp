@@ -24,18 +24,18 @@ std::uint32_t recorded_bits(Real value) {
 WholeRun run_whole_program(TestProcess& test) {
   WholeRun run;
   Process& process = *test;
-  process.hooks.after_dialogue = [&run](Process& p) {
+  process.hooks.after_dialogue = [&run, &p = process] {
     run.dialogue_done = true;
     run.screen_after_dialogue = p.machine.screen;
     run.stars_after_dialogue = p.program.stars;
   };
-  process.hooks.after_pass = [&run](Process& p, std::uint64_t pass) {
+  process.hooks.after_pass = [&run, &p = process](std::uint64_t pass) {
     run.passes = pass;
     run.times.push_back(p.program.run.t);
     const auto& pixels = p.machine.screen.pixels;
     run.frame_after_last_pass.assign(pixels.begin(), pixels.end());
   };
-  process.hooks.before_display_given_back = [&run](Process& p) {
+  process.hooks.before_display_given_back = [&run, &p = process] {
     run.given_back = true;
     run.final_mode = p.machine.screen.mode;
     run.final_pixels = pixels_of(p.machine.screen);

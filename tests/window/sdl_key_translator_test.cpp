@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared_keys.h"
 #include "support/sdl_events.h"
 
 namespace vortanex {
@@ -86,12 +87,12 @@ TEST(SdlKeyTranslator, KeysArriveOnceAsThePcKeyboardGivesThem) {
       {"held letter repeats", {key_down(SDL_SCANCODE_K, 0, true), text_input("k")}, {key(KeyEvent::byte('k'))}},
       {"a key with no PC meaning", {key_down(SDL_SCANCODE_LGUI)}, {}},
       {"Alt+Enter toggles full screen", {key_down(SDL_SCANCODE_RETURN, ALT_)}, {command(Kind::toggle_full_screen)}},
-      {"Ctrl+Alt+S saves the screen", {key_down(SDL_SCANCODE_S, CTRL | ALT_)}, {command(Kind::save_screen)}},
-      {"Ctrl+Alt+F: faster", {key_down(SDL_SCANCODE_F, CTRL | ALT_)}, {command(Kind::pace_faster)}},
+      {"Ctrl+Alt+S saves the screen", {key_down(SDL_SCANCODE_S, CTRL | ALT_)}, {key(SAVE_SCREEN_KEY)}},
+      {"Ctrl+Alt+F: faster", {key_down(SDL_SCANCODE_F, CTRL | ALT_)}, {key(PACE_FASTER_KEY)}},
       {"Ctrl+Alt+Z: slower, also when held", {key_down(SDL_SCANCODE_Z, CTRL | ALT_, true)},
-       {command(Kind::pace_slower)}},
+       {key(PACE_SLOWER_KEY)}},
       {"Ctrl+Alt+X: no limit, once when held", {key_down(SDL_SCANCODE_X, CTRL | ALT_, true)}, {}},
-      {"Ctrl+Alt+X", {key_down(SDL_SCANCODE_X, CTRL | ALT_)}, {command(Kind::pace_unlimited)}},
+      {"Ctrl+Alt+X", {key_down(SDL_SCANCODE_X, CTRL | ALT_)}, {key(PACE_UNLIMITED_KEY)}},
       {"Ctrl+AltGr+F is no pace key", {key_down(SDL_SCANCODE_F, CTRL | KMOD_RALT)}, {}},
       {"closing", {quit_event()}, {command(Kind::close)}},
       {"typed ahead in one batch",

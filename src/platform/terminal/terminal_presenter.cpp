@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/machine.h"
-#include "platform/progress_title.h"
 #include "platform/redraw_pacer.h"
+#include "platform/shared_keys.h"
 #include "platform/terminal/escape_writer.h"
 #include "platform/snapshot_png.h"
 #include "platform/terminal/key_decoder.h"
@@ -61,24 +61,12 @@ constexpr std::string_view GIVE_BACK =
 // How often a held screen looks for a terminating signal.
 constexpr milliseconds HOLD_LOOK_INTERVAL{100};
 
-// The pace keys: Ctrl+Alt+F, Ctrl+Alt+Z and Ctrl+Alt+X, which terminals send
-// as Esc with the control byte and the PC keyboard never gives. True when
-// the event was one (and the pace changed).
-bool act_on_pace_key(const KeyEvent& event, RunPace& pace) {
-  if (!event.is_character() || !event.ctrl || !event.alt) return false;
-  switch (event.character) {
-    case 'F' - '@': pace.faster(); return true;
-    case 'Z' - '@': pace.slower(); return true;
-    case 'X' - '@': pace.toggle_unlimited(); return true;
-    default: return false;
-  }
-}
-// The screen-saving keys: Ctrl+Alt+S, as in the window, and Ctrl+F12 for
-// terminals that do not report that (Alt taken by the desktop, or sent as
-// an eighth bit); the program's keys end at F10.
-bool is_screen_key(const KeyEvent& event) {
-  if (event.is_character()) return event.ctrl && event.alt && event.character == 'S' - '@';
-  return event.key == Key::f12 && event.ctrl && !event.alt && !event.shift;
+// Ctrl+F12 saves the screen as Ctrl+Alt+S does, for terminals that do not
+// report that (Alt taken by the desktop, or sent as an eighth bit); the
+// program's keys end at F10.
+KeyEvent with_screen_key_alias(const KeyEvent& event) {
+  const bool alias = event.key == Key::f12 && event.ctrl && !event.alt && !event.shift;
+  return alias ? SAVE_SCREEN_KEY : event;
 }
 
 // The kitty keyboard protocol's "disambiguate escape codes", pushed and
@@ -94,7 +82,8 @@ class TerminalPresenter final : public Presenter {
         decoder_(std::getenv("TERM")),
         renderer_(settings_for(caps, session_->geometry())),
         text_pacer_(TEXT_INTERVAL),
-        picture_pacer_(caps.picture_method() == PictureMethod::symbols ? SYMBOL_INTERVAL : IMAGE_INTERVAL) {
+        picture_pacer_(caps.picture_method() == PictureMethod::symbols ? SYMBOL_INTERVAL : IMAGE_INTERVAL),
+        shared_keys_([this](const ScreenMemory& screen) { save_screen(screen); }) {
     decoder_.push(typed_ahead);
   }
 
@@ -139,8 +128,7 @@ class TerminalPresenter final : public Presenter {
 
   // Keys here are the display's own: none reaches the program.
   void hold(Machine& machine) override {
-    holding_ = true;
-    title_.hurry();
+    shared_keys_.begin_hold();
     bool pressed = false;
     while (!pressed && machine.pending_signal.load(std::memory_order_acquire) == 0) {
       check_resize();
@@ -156,16 +144,11 @@ class TerminalPresenter final : public Presenter {
       }
       const bool force = decoder_.incomplete() && now - last_byte_ >= KeyDecoder::ESCAPE_TIMEOUT;
       for (const KeyEvent& event : decoder_.take(force)) {
-        RunPace unused;  // nothing runs any more: the pace keys do nothing
-        if (act_on_pace_key(event, unused)) continue;
-        if (is_screen_key(event)) {
-          save_screen(machine.screen);  // the held screen is worth keeping: it stays
-          continue;
-        }
-        pressed = pressed || !(event.key == Key::shift || event.key == Key::ctrl || event.key == Key::alt);
+        if (shared_keys_.take(with_screen_key_alias(event), machine)) continue;
+        pressed = pressed || ends_hold(event);
       }
     }
-    holding_ = false;
+    shared_keys_.end_hold();
   }
 
   void wait_for_input(Machine& machine, milliseconds timeout) override {
@@ -248,14 +231,7 @@ class TerminalPresenter final : public Presenter {
     const bool force = decoder_.incomplete() && now - last_byte_ >= KeyDecoder::ESCAPE_TIMEOUT;
     // Ctrl+C is typed into a reply, and is the break while the program computes.
     for (const KeyEvent& event : decoder_.take(force)) {
-      if (act_on_pace_key(event, machine.pace)) {
-        title_.hurry();
-        continue;
-      }
-      if (is_screen_key(event)) {
-        save_screen(machine.screen);
-        continue;
-      }
+      if (shared_keys_.take(with_screen_key_alias(event), machine)) continue;
       machine.keyboard.deliver(machine.typing_reply ? event : as_run_key(event));
     }
   }
@@ -270,7 +246,7 @@ class TerminalPresenter final : public Presenter {
   // The run's progress as the terminal's title (OSC 2), a few times a
   // second at most; the title stack gives the old one back at the end.
   void update_title(const Machine& machine, Clock::time_point now, bool waiting) {
-    const std::string title = title_.due(machine, holding_, now);
+    const std::string title = shared_keys_.title_due(machine, now);
     if (title.empty()) return;
     const std::string sequence = "\x1b]2;" + title + "\x1b\\";
     if (waiting) {
@@ -336,9 +312,8 @@ class TerminalPresenter final : public Presenter {
   unsigned services_ = 0;
   Clock::time_point last_byte_{};
   std::string report_;
-  TitlePacer title_;
-  bool holding_ = false;
   std::vector<std::string> saved_;  // what the screen-saving key did
+  SharedKeys shared_keys_;
 };
 
 // Sends the queries and collects the answers until the device attributes

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/shared_keys.h"
 #include "platform/window/text_input_bytes.h"
 
 namespace vortanex {
@@ -161,11 +162,11 @@ void SdlKeyTranslator::key_down(const SDL_KeyboardEvent& key, const char* text, 
   }
   if (m.ctrl && m.alt && !m.alt_graph) {
     switch (base) {
-      case 's': command(Kind::save_screen); return;
+      case 's': emit_once(SAVE_SCREEN_KEY); return;
       // The pace keys repeat while held.
-      case 'f': out.push_back({Kind::pace_faster, {}}); return;
-      case 'z': out.push_back({Kind::pace_slower, {}}); return;
-      case 'x': command(Kind::pace_unlimited); return;
+      case 'f': emit(PACE_FASTER_KEY); return;
+      case 'z': emit(PACE_SLOWER_KEY); return;
+      case 'x': emit_once(PACE_UNLIMITED_KEY); return;
       case 'b': emit_once(KeyEvent::named(Key::scroll_lock, false, true)); return;
       case 'p': emit_once(KeyEvent::named(Key::num_lock, false, true)); return;
       case 'e': emit_once(KeyEvent::named(Key::print_screen, false, true)); return;

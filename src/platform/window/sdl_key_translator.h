@@ -8,10 +8,11 @@
 
 namespace vortanex {
 
-// What one SDL event batch asks of the presenter: keys for the PC keyboard,
-// or the window's own commands, in the order they were typed.
+// What one SDL event batch asks of the presenter: keys (for the PC keyboard,
+// or the keys every display shares: platform/shared_keys.h), or the
+// window's own commands, in the order they were typed.
 struct WindowInput {
-  enum class Kind { key, toggle_full_screen, save_screen, close, pace_faster, pace_slower, pace_unlimited };
+  enum class Kind { key, toggle_full_screen, close };
   Kind kind = Kind::key;
   KeyEvent key{};
   friend bool operator==(const WindowInput&, const WindowInput&) = default;

@@ -8,8 +8,8 @@
 
 #include "platform/machine.h"
 #include "platform/presenter.h"
-#include "platform/progress_title.h"
 #include "platform/redraw_pacer.h"
+#include "platform/shared_keys.h"
 #include "platform/window/bell_tone.h"
 #include "platform/window/blink_timing.h"
 #include "platform/window/frame_image.h"
@@ -103,10 +103,9 @@ class WindowPresenter : public Presenter {
   std::chrono::steady_clock::time_point earliest_redraw_{};
   std::chrono::steady_clock::time_point earliest_rest_redraw_{};
   std::vector<SDL_Event> batch_;
-  TitlePacer title_;
+  SharedKeys shared_keys_;
   int services_since_clock_ = 0;
   bool closed_ = false;
-  bool holding_ = false;
   bool lost_ = false;
 };
 

@@ -100,7 +100,8 @@ WindowPresenter::WindowPresenter(const WindowOptions& options)
       opened_(clock_()),
       video_(std::make_unique<SdlVideo>()),
       canvas_(std::make_unique<WindowCanvas>(options.title, options.scale, options.full_screen)),
-      pacer_(redraw_interval(*canvas_)) {
+      pacer_(redraw_interval(*canvas_)),
+      shared_keys_([this](const ScreenMemory& screen) { save_screen(screen); }) {
   x_watch_.watch(canvas_->sdl_window());
   SDL_StartTextInput();
 }
@@ -193,8 +194,7 @@ void WindowPresenter::wait_for_input(Machine& machine, std::chrono::milliseconds
 
 void WindowPresenter::hold(Machine& machine) {
   if (closed_ || !canvas_) return;
-  holding_ = true;
-  title_.hurry();
+  shared_keys_.begin_hold();
   bool pressed = false;
   while (!pressed && !closed_ && machine.pending_signal.load(std::memory_order_acquire) == 0) {
     const SteadyClock::time_point now = clock_();
@@ -203,12 +203,9 @@ void WindowPresenter::hold(Machine& machine) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_limit(machine.screen, now, HOLD_LOOK_INTERVAL).count()));
     for (const WindowInput& input : take_inputs()) {
       switch (input.kind) {
-        case WindowInput::Kind::key: {
-          // A lone modifier (the start of Alt+Tab, of Alt+Enter) is no key.
-          const Key key = input.key.key;
-          pressed = pressed || !(key == Key::shift || key == Key::ctrl || key == Key::alt);
+        case WindowInput::Kind::key:
+          if (!shared_keys_.take(input.key, machine)) pressed = pressed || ends_hold(input.key);
           break;
-        }
         case WindowInput::Kind::close:
           // The run is over: the window just goes.
           closed_ = true;
@@ -216,23 +213,18 @@ void WindowPresenter::hold(Machine& machine) {
           canvas_.reset();
           break;
         case WindowInput::Kind::toggle_full_screen:
-        case WindowInput::Kind::save_screen:
           act_on(input, machine);
           break;
-        case WindowInput::Kind::pace_faster:
-        case WindowInput::Kind::pace_slower:
-        case WindowInput::Kind::pace_unlimited:
-          break;  // nothing runs any more
       }
       if (closed_) break;
     }
   }
-  holding_ = false;
+  shared_keys_.end_hold();
 }
 
 void WindowPresenter::update_title(const Machine& machine, SteadyClock::time_point now) {
   if (!canvas_) return;
-  if (const std::string title = title_.due(machine, holding_, now); !title.empty()) canvas_->set_title(title.c_str());
+  if (const std::string title = shared_keys_.title_due(machine, now); !title.empty()) canvas_->set_title(title.c_str());
 }
 
 void WindowPresenter::bell(Machine&) {
@@ -291,30 +283,15 @@ std::vector<WindowInput> WindowPresenter::take_inputs() {
 void WindowPresenter::act_on(const WindowInput& input, Machine& machine) {
   switch (input.kind) {
     case WindowInput::Kind::key:
-      if (closed_) return;
+      if (shared_keys_.take(input.key, machine) || closed_) return;
       machine.keyboard.deliver(input.key);
       return;
     case WindowInput::Kind::toggle_full_screen:
       if (canvas_) canvas_->toggle_full_screen(clock_());
       pacer_.invalidate();
       return;
-    case WindowInput::Kind::save_screen:
-      save_screen(machine.screen);
-      return;
     case WindowInput::Kind::close:
       close_window(machine);
-      return;
-    case WindowInput::Kind::pace_faster:
-      machine.pace.faster();
-      title_.hurry();
-      return;
-    case WindowInput::Kind::pace_slower:
-      machine.pace.slower();
-      title_.hurry();
-      return;
-    case WindowInput::Kind::pace_unlimited:
-      machine.pace.toggle_unlimited();
-      title_.hurry();
       return;
   }
 }

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/text_attribute.h"
+#include "platform/text_attribute.h"
 #include "numeric/text.h"
 #include "platform/screen_memory.h"
 

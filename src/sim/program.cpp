@@ -1,4 +1,4 @@
-#include "sim/program_driver.h"
+#include "sim/program.h"
 
 #include <variant>
 
@@ -100,7 +100,7 @@ void enter_stars(Runtime& runtime, ProgramState& program) {
 }
 
 template <typename Number>
-void hand_over_to_graphics(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
+void hand_over_to_graphics(Runtime& runtime, ProgramState& program, const RunHooks& hooks) {
   ProgramState& p = program;
   begin_line(runtime, Statement::star_count);
   p.run.n = round_to_real(Number(p.i) - Real{1});
@@ -115,7 +115,7 @@ void hand_over_to_graphics(Runtime& runtime, ProgramState& program, const Progra
 // Step, frame, time advance, until the time passes the run length: at
 // least one step, since the test comes after it.
 template <typename Number>
-void run_loop(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
+void run_loop(Runtime& runtime, ProgramState& program, const RunHooks& hooks) {
   RunParameters& run = program.run;
   for (std::uint64_t pass = 1;; ++pass) {
     guarded_advance_step(runtime, program);
@@ -141,7 +141,7 @@ void finish_run(Runtime& runtime) {
 
 // The main line on one arithmetic.
 template <typename Number>
-void run_program_on(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
+void run_program_on(Runtime& runtime, ProgramState& program, const RunHooks& hooks) {
   set_up_text_screen(runtime);
   ask_run_parameters<Number>(runtime, program);
   enter_stars<Number>(runtime, program);
@@ -154,12 +154,12 @@ void run_program_on(Runtime& runtime, ProgramState& program, const ProgramHooks&
 
 // The arithmetic was chosen at start-up: from here on, every computation of
 // the run is the instance written for it.
-void run_program(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
+void run_program(Runtime& runtime, ProgramState& program, const RunHooks& hooks) {
   on_arithmetic(runtime.numeric.arithmetic,
                 [&]<typename Number>() { run_program_on<Number>(runtime, program, hooks); });
 }
 
-ProgramRecord program_record(Runtime& runtime, ProgramState& program, const ProgramHooks& hooks) {
+ProgramRecord program_record(Runtime& runtime, ProgramState& program, const RunHooks& hooks) {
   ProgramRecord record;
   record.entry_point = [&runtime, &program, &hooks] { run_program(runtime, program, hooks); };
   record.line_table = LINE_TABLE;
