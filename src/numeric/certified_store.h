@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/native_number.h"
 #include "numeric/real_type.h"
 
 namespace vortanex {
@@ -56,42 +57,14 @@ inline constexpr double BOUND_SLACK = 1 + 0x1p-40;
   return normal & (bound < half_gap - std::fabs(value - static_cast<double>(rounded)));
 }
 
-// The value a statement of a Real `x` leaves for IEEE double: the double
-// operations round to 53 bits instead of 64, and round_to_real gives the
-// value before its store, which store_if_certain then rounds. The same
-// interface as the exact number types, so that a statement's formula,
-// written once as a template on its number type, evaluates in double too.
-class DoubleNumber {
- public:
-  DoubleNumber() = default;
-  [[gnu::always_inline]] DoubleNumber(Real value) : value_(value) {}    // NOLINT: widening is exact
-  [[gnu::always_inline]] DoubleNumber(double value) : value_(value) {}  // NOLINT: as the constant is
-  template <typename T>
-  DoubleNumber(T) = delete;
-
-  [[gnu::always_inline]] friend DoubleNumber operator+(DoubleNumber a, DoubleNumber b) {
-    return DoubleNumber(a.value_ + b.value_);
-  }
-  [[gnu::always_inline]] friend DoubleNumber operator-(DoubleNumber a, DoubleNumber b) {
-    return DoubleNumber(a.value_ - b.value_);
-  }
-  [[gnu::always_inline]] friend DoubleNumber operator*(DoubleNumber a, DoubleNumber b) {
-    return DoubleNumber(a.value_ * b.value_);
-  }
-  // No test of the divisor: a statement whose divisor may be zero is not
-  // certified (the step skips coincident pairs before their divisions).
-  [[gnu::always_inline]] friend DoubleNumber operator/(DoubleNumber a, DoubleNumber b) {
-    return DoubleNumber(a.value_ / b.value_);
-  }
-  [[gnu::always_inline]] friend DoubleNumber square_root(DoubleNumber x) {
-    return DoubleNumber(__builtin_sqrt(x.value_));
-  }
-  // The statement's value before the store.
-  [[gnu::always_inline]] friend double round_to_real(DoubleNumber x) { return x.value_; }
-
- private:
-  double value_ = 0;
+// IEEE double for a statement's formula: the double operations round to 53
+// bits instead of 64, and round_to_real gives the value before its store,
+// which store_if_certain then rounds.
+struct UnroundedDouble {
+  [[gnu::always_inline]] static double square_root(double x) { return __builtin_sqrt(x); }
+  [[gnu::always_inline]] static double store(double x) { return x; }
 };
+using DoubleNumber = NativeNumber<double, UnroundedDouble>;
 
 // The store of a Real that is already the exactly rounded result of a
 // statement, on the arithmetic of `Number`: a statement of one operation
