@@ -85,11 +85,9 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
               static_cast<unsigned long long>(process.guarded_steps.plain),
               static_cast<unsigned long long>(process.guarded_steps.exact_statements),
               static_cast<unsigned long long>(process.guarded_steps.runs_with_exact_statements));
-  if (VORTANEX_HAS_X87 && arithmetic == Arithmetic::hardware) {
-    // And every frame, the first one included.
-    EXPECT_EQ(process.guarded_frames.plain, run.passes + 1);
-    EXPECT_EQ(process.guarded_frames.replayed, 0u);
-  }
+  // And every frame, the first one included.
+  EXPECT_EQ(process.guarded_frames.plain, run.passes + 1);
+  EXPECT_EQ(process.guarded_frames.replayed, 0u);
   ASSERT_TRUE(run.dialogue_done);
   EXPECT_EQ(1 + run.passes, expected["frames"].get<std::uint64_t>());
 

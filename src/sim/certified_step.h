@@ -104,6 +104,16 @@ struct PairTable {
   alignas(64) Real dx[LANES][LANES], dy[LANES][LANES], r[LANES][LANES], accel[LANES][LANES];
 };
 
+// The products dx / r * accel and dy / r * accel of the sums' statements in
+// double, as dx * (accel / r) and dy * (accel / r): one division for the two,
+// and still two roundings after the exact operands, which is what the sum's
+// bound counts (step_formulas::pulled_bound), whatever their order.
+[[gnu::always_inline]] inline void pair_terms(Real dx, Real dy, Real r, Real accel, double& term_x, double& term_y) {
+  const double per_distance = static_cast<double>(accel) / static_cast<double>(r);
+  term_x = static_cast<double>(dx) * per_distance;
+  term_y = static_cast<double>(dy) * per_distance;
+}
+
 // Pair j with every star i: separation, distance, acceleration and the two
 // terms, certified or (rarely, one pair at a time afterwards) exact.
 template <typename Exact>
@@ -123,9 +133,8 @@ template <typename Exact>
     Real accel;
     const bool accel_certain = store_if_certain(accel_value, step_formulas::acceleration_bound(accel_value), accel);
     // The first part of each sum's statement, dx / r * accel, before the
-    // addition that must wait for the sum so far.
-    p.term_x[j][i] = static_cast<double>(dx) / static_cast<double>(r) * static_cast<double>(accel);
-    p.term_y[j][i] = static_cast<double>(dy) / static_cast<double>(r) * static_cast<double>(accel);
+    // addition that must wait for the sum so far (pair_terms).
+    pair_terms(dx, dy, r, accel, p.term_x[j][i], p.term_y[j][i]);
     // A double distance of 0 is both differences exactly 0 on every
     // arithmetic: the pair is coincident.
     const bool skipped = (r_value == 0) | (i >= passes);
@@ -147,8 +156,7 @@ template <typename Exact>
     const Real accel = s.acceleration(m, r);
     p.r[j][i] = r;
     p.accel[j][i] = accel;
-    p.term_x[j][i] = static_cast<double>(dx) / static_cast<double>(r) * static_cast<double>(accel);
-    p.term_y[j][i] = static_cast<double>(dy) / static_cast<double>(r) * static_cast<double>(accel);
+    pair_terms(dx, dy, r, accel, p.term_x[j][i], p.term_y[j][i]);
   }
 }
 
