@@ -12,7 +12,9 @@ namespace vortanex {
 bool write_all(int fd, std::span<const std::uint8_t> bytes);
 
 // The same, telling how many bytes went out: all of them, or those written
-// before the write that failed.
-std::size_t write_until_failure(int fd, std::span<const std::uint8_t> bytes);
+// before the write that failed. A descriptor that cannot block (a regular
+// file, /dev/null: `may_block` false) is written at once, in one write
+// where it takes them, without a wait in poll first.
+std::size_t write_until_failure(int fd, std::span<const std::uint8_t> bytes, bool may_block = true);
 
 }  // namespace vortanex
