@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/byte_size.h"
+#include "app/real_digits.h"
 
 namespace vortanex {
 namespace {
@@ -34,12 +35,6 @@ std::uint64_t reserve_of(const FileSystemSpace& space) {
 
 namespace {
 
-// 9 significant digits, as printf's "%.9g" writes them (to_chars with a
-// precision is specified so): enough for every Real to read back to the
-// same bits.
-char* put_number(char* out, char* end, double value) {
-  return std::to_chars(out, end, value, std::chars_format::general, 9).ptr;
-}
 
 template <typename Integer>
 char* put_integer(char* out, char* end, Integer value) {
@@ -50,7 +45,7 @@ char* put_integer(char* out, char* end, Integer value) {
 
 std::string trace_number(Real value) {
   char text[32];
-  return std::string(text, put_number(text, text + sizeof text, static_cast<double>(value)));
+  return std::string(text, put_real_digits(text, value));
 }
 
 std::unique_ptr<TraceWriter> TraceWriter::open(const std::string& path, std::string& error,
@@ -107,12 +102,11 @@ void TraceWriter::write_pass(std::uint64_t pass, const RunParameters& run, const
   if (pass != 0 && pass % settings_.every != 0) return;
   char rows[MAX_STARS * ROW_SIZE];
   std::size_t length = 0;
-  const double t = run.t;
   // The pass and the time are the same in every row: formatted once.
   char head[48];
   char* head_end = put_integer(head, head + sizeof head, pass);
   *head_end++ = ',';
-  head_end = put_number(head_end, head + sizeof head, t);
+  head_end = put_real_digits(head_end, run.t);
   *head_end++ = ',';
   const auto head_length = static_cast<std::size_t>(head_end - head);
   for (int star = 1; star <= star_count(run); ++star) {
@@ -123,7 +117,7 @@ void TraceWriter::write_pass(std::uint64_t pass, const RunParameters& run, const
     out = put_integer(out, end, star);
     for (const Real value : {stars.x[i], stars.y[i], stars.vx[i], stars.vy[i], stars.m[i]}) {
       *out++ = ',';
-      out = put_number(out, end, static_cast<double>(value));
+      out = put_real_digits(out, value);
     }
     *out++ = '\n';
     length = static_cast<std::size_t>(out - rows);
