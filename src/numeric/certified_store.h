@@ -66,6 +66,14 @@ struct UnroundedDouble {
 };
 using DoubleNumber = NativeNumber<double, UnroundedDouble>;
 
+// IEEE single precision for a statement of one operation on two Reals: the
+// float operation rounds the exact result once to 24 bits, which is what
+// the extended arithmetic stores (see store_exactly_rounded).
+struct RoundedFloat {
+  [[gnu::always_inline]] static Real store(Real x) { return x; }
+};
+using FloatNumber = NativeNumber<Real, RoundedFloat>;
+
 // The store of a Real that is already the exactly rounded result of a
 // statement, on the arithmetic of `Number`: a statement of one operation
 // on two Reals (its float or double result rounds as the extended one

@@ -13,7 +13,9 @@ template <typename Value, typename Policy>
 class NativeNumber {
  public:
   [[gnu::always_inline]] NativeNumber(Real value) : value_(value) {}    // NOLINT: widening is exact
-  [[gnu::always_inline]] NativeNumber(double value) : value_(value) {}  // NOLINT: as the constant is
+  [[gnu::always_inline]] NativeNumber(double value) : value_(value) {  // NOLINT: as the constant is
+    static_assert(sizeof(Value) >= sizeof(double), "a double constant does not fit");
+  }
   template <typename T>
   NativeNumber(T) = delete;  // no ints: constants of the program are Reals
 

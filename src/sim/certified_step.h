@@ -30,7 +30,7 @@ struct Statements {
   // extended one. Only an overflow, an infinity here, goes the exact way,
   // where it raises its fault.
   [[gnu::always_inline]] Real separation(Real to, Real from) {
-    const auto rounded = static_cast<Real>(step_formulas::separation<DoubleNumber>(to, from));
+    const Real rounded = step_formulas::separation<FloatNumber>(to, from);
     if (std::isfinite(rounded)) [[likely]] return store_exactly_rounded<Exact>(rounded);
     return exact_separation(to, from);
   }
@@ -124,8 +124,8 @@ template <typename Exact>
   alignas(64) std::int32_t certain[LANES];
   std::int32_t all_certain = 1;
   for (int i = 0; i < LANES; ++i) {
-    const Real dx = store_exactly_rounded<Exact>(static_cast<Real>(step_formulas::separation<DoubleNumber>(xj, x[i])));
-    const Real dy = store_exactly_rounded<Exact>(static_cast<Real>(step_formulas::separation<DoubleNumber>(yj, y[i])));
+    const Real dx = store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(xj, x[i]));
+    const Real dy = store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(yj, y[i]));
     const double r_value = step_formulas::distance<DoubleNumber>(dx, dy);
     Real r;
     const bool r_certain = store_if_certain(r_value, step_formulas::distance_bound<Exact>(r_value), r);
