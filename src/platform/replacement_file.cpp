@@ -85,7 +85,11 @@ std::unique_ptr<ReplacementFile> ReplacementFile::open(const std::string& target
 }
 
 ReplacementFile::ReplacementFile(int fd, std::string target, std::string temporary, bool in_place)
-    : fd_(fd), target_(std::move(target)), temporary_(std::move(temporary)), in_place_(in_place) {}
+    : fd_(fd),
+      target_(std::move(target)),
+      temporary_(std::move(temporary)),
+      in_place_(in_place),
+      may_block_(descriptor_may_block(fd)) {}
 
 ReplacementFile::~ReplacementFile() { abandon(); }
 
@@ -96,7 +100,7 @@ void ReplacementFile::fail(int error_number) {
 
 bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) return false;
-  if (!write_all(fd_, bytes)) {
+  if (write_until_failure(fd_, bytes, may_block_) != bytes.size()) {
     fail(errno);
     return false;
   }

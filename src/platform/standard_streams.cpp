@@ -2,7 +2,6 @@
 
 #include "platform/write_all.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,20 +32,12 @@ class FdSource : public ByteSource {
   std::size_t length_ = 0;
 };
 
-// A regular file, a block device or a character device other than a
-// terminal (/dev/null) takes every write at once; a pipe, a socket or a
-// terminal may have no room, and a write to it waits in poll, where an end
-// request can still reach it (write_all.h).
-bool may_block(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return true;
-  if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return false;
-  return !S_ISCHR(status.st_mode) || ::isatty(fd) != 0;
-}
-
+// A pipe, a socket or a terminal may have no room, and a write to it waits
+// in poll, where an end request can still reach it (write_all.h); a file
+// takes every write at once.
 class FdSink : public ByteSink {
  public:
-  explicit FdSink(int fd) : fd_(fd), may_block_(may_block(fd)) {}
+  explicit FdSink(int fd) : fd_(fd), may_block_(descriptor_may_block(fd)) {}
   bool write(std::span<const std::uint8_t> bytes) override { return write_counted(bytes) == bytes.size(); }
   std::size_t write_counted(std::span<const std::uint8_t> bytes) override {
     return write_until_failure(fd_, bytes, may_block_);

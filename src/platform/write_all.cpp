@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,13 @@ bool wait_for_room(int fd) {
 }
 
 }  // namespace
+
+bool descriptor_may_block(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return true;
+  if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return false;
+  return !S_ISCHR(status.st_mode) || ::isatty(fd) != 0;
+}
 
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   return write_until_failure(fd, bytes) == bytes.size();
