@@ -81,7 +81,8 @@ TEST_P(Example, TheRunsStepGivesTheCheckedStepsRunOnEveryArithmetic) {
     }
     EXPECT_EQ(checked.steps.plain + checked.steps.replayed, 0u) << where;
     EXPECT_EQ(guarded.steps.plain, c.passes) << where;  // a faulting pass is replayed
-    EXPECT_LT(guarded.steps.exact_statements * 1000, guarded.steps.statements) << where;
+    EXPECT_TRUE(guarded.steps.statements == 0 || guarded.steps.exact_statements * 1000 < guarded.steps.statements)
+        << where;
     std::printf("%s: %llu statements, %llu exact, in %llu of %llu steps\n", where.c_str(),
                 static_cast<unsigned long long>(guarded.steps.statements),
                 static_cast<unsigned long long>(guarded.steps.exact_statements),

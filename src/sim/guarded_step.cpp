@@ -19,10 +19,10 @@
 namespace vortanex {
 namespace {
 
-// Which guarded step the run takes on the x87 unit: the certified one,
-// which the benchmarks measured faster than the unit's own plain step on
-// every x86-64 processor we tried (docs/numbers.md).
-constexpr bool UNIT_TAKES_CERTIFIED_STEP = true;
+// Which guarded step the run takes on the x87 unit, as measured
+// (docs/numbers.md): the certified one in four lanes is faster than the
+// unit's own plain step, in two lanes slower.
+bool unit_takes_certified_step(const Runtime& runtime) { return runtime.numeric.lanes == VectorLanes::four; }
 
 // What a guarded step changes in the star table, kept to be put back.
 struct SavedMotion {
@@ -146,7 +146,7 @@ void unit_plain_advance_step(Runtime& runtime, ProgramState& program) { advance_
 void guarded_advance_step(Runtime& runtime, ProgramState& program) {
   if (runtime.checked_only) {
     advance_step(runtime, program);
-  } else if (UNIT_TAKES_CERTIFIED_STEP || runtime.numeric.arithmetic != Arithmetic::hardware) {
+  } else if (runtime.numeric.arithmetic != Arithmetic::hardware || unit_takes_certified_step(runtime)) {
     certified_advance_step(runtime, program);
   } else {
     unit_plain_advance_step(runtime, program);

@@ -12,7 +12,8 @@ struct Runtime;
 // starting state kept: the certified step (sim/certified_step.h) on every
 // arithmetic, or on the x87 unit its plain step (sim/plain_step.h), the
 // same extended-precision operations in the same order with the same
-// single-precision stores, whichever is faster here. A possible fault (an
+// single-precision stores, whichever is faster here: the certified step,
+// except on the unit without four vector lanes (AVX2). A possible fault (an
 // exact statement that raised, or a fault flag of the unit) puts that state
 // back and runs the checked step (advance_step) instead, which gives the
 // fault its message, statement and partial state. A clean step leaves what
