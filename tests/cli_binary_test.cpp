@@ -28,6 +28,11 @@ TEST_P(Refused, OneLineOnStandardErrorAndExitCode2BeforeAnythingElse) {
   EXPECT_EQ(run.stdout_bytes, "") << "the program did not start";
   ASSERT_FALSE(run.stderr_bytes.empty());
   EXPECT_EQ(run.stderr_bytes.find('\n'), run.stderr_bytes.size() - 1) << run.stderr_bytes;
+  // No byte of the user's reaches the terminal as a control.
+  for (const char c : run.stderr_bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7f)) << "byte " << int{byte} << " in " << run.stderr_bytes;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"snapshot_is_a_folder", {"--snapshot", "/tmp"}},
                       RefusedCase{"trace_in_missing_folder", {"--trace", "/nonexistent/folder/t.csv"}},
                       RefusedCase{"speed_zero", {"--speed", "0"}}, RefusedCase{"speed_not_a_number", {"--speed=fast"}},
-                      RefusedCase{"scale_too_large", {"--scale", "99"}}),
+                      RefusedCase{"scale_too_large", {"--scale", "99"}},
+                      RefusedCase{"sequences_in_a_trace_name", {"--trace", "/x/\x1b]2;PWNED\a.csv"}},
+                      RefusedCase{"sequences_in_a_snapshot_name", {"--snapshot", "/x/\x1b]52;c;SU5K\a.png"}},
+                      RefusedCase{"sequences_in_a_display_name", {"--display", "\x1b]2;A\a"}},
+                      RefusedCase{"sequences_in_an_option", {"--\x1b[2J"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliBinary, HelpAndVersionEndAtOnce) {

@@ -53,7 +53,16 @@ const ParseCase PARSE_CASES[] = {
     {"empty_file_name", {"--trace="}, false, A::run, D::automatic, {}, {}},
     {"unknown_option", {"--fast"}, false, A::run, D::automatic, {}, {}},
     {"single_dash", {"-h"}, false, A::run, D::automatic, {}, {}},
-    {"positional_argument", {"stars.txt"}, false, A::run, D::automatic, {}, {}},
+    {"reply_file", {"stars.txt"}, true, A::run, D::automatic, {}, {}},
+    {"two_reply_files", {"stars.txt", "more.txt"}, false, A::run, D::automatic, {}, {}},
+    {"no_hold", {"--no-hold"}, true, A::run, D::automatic, {}, {}},
+    {"no_hold_twice", {"--no-hold", "--no-hold"}, false, A::run, D::automatic, {}, {}},
+    {"hold_and_no_hold", {"--hold", "--no-hold"}, false, A::run, D::automatic, {}, {}},
+    {"record", {"--record", "r.gif", "--record-limit", "1M"}, true, A::run, D::automatic, {}, {}},
+    {"record_limit_without_record", {"--record-limit", "1M"}, false, A::run, D::automatic, {}, {}},
+    {"record_twice", {"--record", "a.gif", "--record=b.gif"}, false, A::run, D::automatic, {}, {}},
+    {"speed_multiple", {"--speed", "4x"}, true, A::run, D::automatic, {}, {}},
+    {"speed_multiple_bad", {"--speed", "x"}, false, A::run, D::automatic, {}, {}},
     {"value_on_a_flag", {"--help=yes"}, false, A::run, D::automatic, {}, {}},
     {"hold", {"--hold"}, true, A::run, D::automatic, {}, {}},
     {"hold_takes_no_value", {"--hold=yes"}, false, A::run, D::automatic, {}, {}},
@@ -180,6 +189,28 @@ TEST(Parse, SpeedHoldAndScaleAreKept) {
   }
 }
 
+// --speed as a multiple of the default pace (60,000 lines a second).
+TEST(Parse, SpeedAsAMultipleOfTheDefault) {
+  const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+      {"4x", 240'000u},   {"1x", 60'000u},  {"0.5x", 30'000u}, {"2.25x", 135'000u}, {"8x", 480'000u},
+      {"16666x", 999'960'000u}, {"16667x", std::nullopt}, {"0x", std::nullopt}, {"x", std::nullopt},
+      {".5x", std::nullopt}, {"5.x", std::nullopt}, {"4X", std::nullopt}, {"1.2.3x", std::nullopt},
+      {"-2x", std::nullopt}, {"max", 0u}, {"1000", 1000u},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(parse_speed(text), lines) << text;
+}
+
+TEST(Parse, TheRunsOwnSettings) {
+  const std::vector<std::string_view> arguments{"examples/sun_earth.txt", "--no-hold", "--record", "r.gif"};
+  const CommandLine line = parse_command_line(arguments).command_line;
+  EXPECT_EQ(line.replies_path, "examples/sun_earth.txt");
+  EXPECT_TRUE(line.no_hold);
+  EXPECT_FALSE(line.hold);
+  EXPECT_EQ(line.record_path, "r.gif");
+  EXPECT_EQ(line.record_limit, DEFAULT_RECORD_LIMIT);
+  EXPECT_EQ(parse_command_line(std::vector<std::string_view>{"--record=r.gif", "--record-limit=2K"}).command_line.record_limit, 2048u);
+}
+
 TEST(Parse, EverySymbolSetByItsName) {
   for (const SymbolSetName& entry : SYMBOL_SET_NAMES) {
     const std::vector<std::string_view> arguments{"--symbols", entry.name};
@@ -193,39 +224,6 @@ TEST(Parse, EverySymbolSetByItsName) {
 TEST(Parse, TheErrorNamesTheOffendingArgument) {
   const std::vector<std::string_view> arguments{"--display", "vga"};
   EXPECT_NE(parse_command_line(arguments).error.find("vga"), std::string::npos);
-}
-
-TEST(UnwritableReason, NewAndExistingFilesButNoDirectoriesOrMissingFolders) {
-  const testing::TempDir dir("vtx-cli");
-  const std::string existing = dir.file("old.png");
-  testing::write_file(existing, "x");
-  EXPECT_EQ(unwritable_reason(dir.path() + "/new.png"), "");
-  EXPECT_EQ(unwritable_reason(existing), "");
-  EXPECT_NE(unwritable_reason(dir.path()), "") << "a directory";
-  EXPECT_NE(unwritable_reason(dir.path() + "/missing/new.png"), "");
-  EXPECT_NE(unwritable_reason(existing + "/new.png"), "") << "a file is no folder";
-  EXPECT_FALSE(std::filesystem::exists(dir.file("new.png"))) << "the check creates nothing";
-  EXPECT_EQ(unwritable_reason("/dev/null"), "") << "a device is written where it is";
-}
-
-// An existing file is replaced by a new one made beside it: the folder
-// must take it.
-TEST(UnwritableReason, AnExistingFileNeedsAWritableFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const testing::TempDir dir("vtx-cli");
-  const std::string existing = dir.file("old.csv");
-  testing::write_file(existing, "x");
-  chmod(dir.path().c_str(), 0500);
-  EXPECT_NE(unwritable_reason(existing), "");
-  chmod(dir.path().c_str(), 0700);
-}
-
-TEST(UnwritableReason, ReadOnlyFolderWhenPermissionsApply) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const testing::TempDir dir("vtx-cli");
-  chmod(dir.path().c_str(), 0500);
-  EXPECT_NE(unwritable_reason(dir.path() + "/new.png"), "");
-  chmod(dir.path().c_str(), 0700);
 }
 
 TEST(HelpText, ListsTheOptionsTheSpecialKeysAndEachPresentersKeys) {
@@ -293,13 +291,25 @@ TEST(Parse, TheMessagesOfARefusal) {
       {{"--hold=yes"}, "option --hold takes no value"},
       {{"--trace="}, "option --trace needs a file name"},
       {{"--scale", "17"}, "option --scale needs a whole number from 1 to 16, not '17'"},
-      {{"--speed", "0"}, "option --speed needs 'max' or a number of lines per second from 1 to 1000000000, not '0'"},
+      {{"--speed", "0"},
+       "option --speed needs 'max', a number of lines per second from 1 to 1000000000 or a multiple of the default "
+       "such as 4x, not '0'"},
+      {{"--hold", "--no-hold"}, "options --hold and --no-hold exclude each other"},
+      {{"--record-limit", "1M"}, "option --record-limit needs --record"},
       {{"--trace-every", "10"}, "option --trace-every needs --trace"},
       {{"--trace-limit", "10M"}, "option --trace-limit needs --trace"},
       {{"--trace", "t.csv", "--trace-limit", "10X"}, "option --trace-limit needs a size such as 500K, 10M or 2G, not '10X'"},
       {{"--display", "headless", "--display", "vga"}, "unknown display 'vga' (headless, terminal or window)"},
       {{"--fast=1"}, "unknown option '--fast=1'"},
-      {{"stars.txt"}, "unexpected argument 'stars.txt'"},
+      {{"stars.txt", "more.txt"}, "unexpected argument 'more.txt'"},
+      // The user's words are quoted as coreutils quotes them: a sequence
+      // in them reaches the terminal as text, not as a control.
+      {{"--display", "\x1b]2;A\a"}, "unknown display ''$'\\033'']2;A'$'\\a' (headless, terminal or window)"},
+      {{"--symbols", "it's"}, "unknown symbols \"it's\" (blocks, quadrants, sextants or braille)"},
+      {{"--speed=\x1b[2J"}, "option --speed needs 'max', a number of lines per second from 1 to 1000000000 or a "
+                            "multiple of the default such as 4x, not ''$'\\033''[2J'"},
+      {{"--\x1b]52;c;SU5K\a"}, "unknown option '--'$'\\033'']52;c;SU5K'$'\\a'"},
+      {{"stars.txt", "a\nb"}, "unexpected argument 'a'$'\\n''b'"},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_command_line(c.arguments).error, c.error) << c.arguments[0];
 }

@@ -27,6 +27,7 @@ struct Outcome {
   std::uint32_t countdown;
   std::uint64_t services;
   bool printer_echo;
+  std::uint64_t lines_run;  // the machine's count of the lines since the start
 };
 
 struct Start {
@@ -45,13 +46,16 @@ Outcome run_from(const Start& start, RunLines run_lines) {
   test->special_keys.arm();
   begin_line(*test, Statement::update_x);  // hooks the special keys' filter in
   test->machine.lines_until_service = start.countdown;
+  test->machine.countdown_lines = start.countdown;
+  test->machine.lines_before_countdown = 0;
   test->machine.pace.lines_per_second = start.pace;
   test.presenter->services = 0;
   if (start.echo_key_at_first_service) {
     test.presenter->at_service(1, KeyEvent::named(Key::print_screen, false, true));  // Ctrl+PrtSc
   }
   run_lines(*test);
-  return {test->machine.lines_until_service, test.presenter->services, test->console.printer_echo};
+  return {test->machine.lines_until_service, test.presenter->services, test->console.printer_echo,
+          test->machine.lines_run()};
 }
 
 TEST(LineAccounting, LeavesTheCountdownAsTheLineStartsDoAndServicesAtTheEnd) {
@@ -80,6 +84,8 @@ TEST(LineAccounting, LeavesTheCountdownAsTheLineStartsDoAndServicesAtTheEnd) {
     const Outcome accounted = run_from(c.start, [&](Process& p) { account_lines(p, c.lines); });
     EXPECT_EQ(accounted.countdown, by_line_starts.countdown) << c.name;
     EXPECT_EQ(accounted.printer_echo, by_line_starts.printer_echo) << c.name;
+    EXPECT_EQ(by_line_starts.lines_run, c.lines) << c.name << ": every line start counted";
+    EXPECT_EQ(accounted.lines_run, c.lines) << c.name << ": every accounted line counted";
     if (c.start.pace == RunPace::UNLIMITED) {
       EXPECT_EQ(accounted.services, by_line_starts.services > 0 ? 1u : 0u) << c.name << ": once, at the end";
     } else {

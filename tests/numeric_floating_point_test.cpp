@@ -20,14 +20,14 @@ struct No87Case {
   bool software_requested;
 };
 
-TEST(InitFloatingPoint, No87WritesItsValueAndRequestsSoftwareArithmetic) {
+TEST(InitFloatingPoint, No87GivesItsValueAndRequestsSoftwareArithmetic) {
   const No87Case cases[] = {
       {"no environment", {}, "", false},
-      {"blanks then a word", {"NO87=   Emulating"}, "Emulating\r\n", true},
-      {"the rest is written unchanged", {"NO87=  two  words  "}, "two  words  \r\n", true},
+      {"blanks then a word", {"NO87=   Emulating"}, "Emulating", true},
+      {"the rest is written unchanged", {"NO87=  two  words  "}, "two  words  ", true},
       {"blanks only", {"NO87=    "}, "", true},
       {"empty value", {"NO87="}, "", true},
-      {"only code 32 is a blank", {"NO87=\tx"}, "\tx\r\n", true},
+      {"only code 32 is a blank", {"NO87=\tx"}, "\tx", true},
       {"lower case is not recognised", {"no87=word"}, "", false},
       {"mixed case is not recognised", {"No87=word"}, "", false},
       {"a longer name is not recognised", {"NO87X=word", "NO870=word"}, "", false},
@@ -35,16 +35,17 @@ TEST(InitFloatingPoint, No87WritesItsValueAndRequestsSoftwareArithmetic) {
       {"without the equal sign", {"NO87"}, "", false},
       {"the first matching entry wins",
        {"PATH=/bin", "NO87=first", "NO87=second"},
-       "first\r\n",
+       "first",
        true},
       {"a blank first match still ends the scan", {"NO87= ", "NO87=second"}, "", true},
-      {"unrecognised entries are passed over", {"no87=a", "HOME=/", "NO87=b"}, "b\r\n", true},
+      {"unrecognised entries are passed over", {"no87=a", "HOME=/", "NO87=b"}, "b", true},
   };
   for (const No87Case& c : cases) {
     testing::TestProcess p;
     p->machine.environment.entries = c.environment;
     EXPECT_TRUE(init_floating_point(p->numeric, p->machine)) << c.what;
-    EXPECT_EQ(p.stdout_bytes, c.written) << c.what;
+    EXPECT_EQ(p->numeric.startup_message, c.written) << c.what;
+    EXPECT_EQ(p.stdout_bytes, "") << "written by start-up, not here: " << c.what;
     EXPECT_EQ(p->numeric.software_requested, c.software_requested) << c.what;
     EXPECT_EQ(p->numeric.arithmetic, c.software_requested ? Arithmetic::no87 : HOST_ARITHMETIC) << c.what;
     EXPECT_TRUE(p->numeric.initialised) << c.what;

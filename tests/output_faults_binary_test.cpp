@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/png_image.h"
+#include "support/test_user.h"
 
 namespace vortanex::testing {
 namespace {
@@ -66,6 +69,7 @@ struct Launch {
   std::vector<int> closed;       // descriptors left closed
   std::optional<rlim_t> file_size_limit;
   std::vector<std::string> environment;
+  std::optional<TestUser> user;  // the program runs as this user
 };
 
 class Child {
@@ -102,6 +106,7 @@ class Child {
     options.new_session = true;
     options.closed_streams = launch.closed;
     options.file_size_limit = launch.file_size_limit;
+    options.user = launch.user;
     return options;
   }
 
@@ -199,8 +204,8 @@ TEST_F(OutputFaults, AFileSizeLimitLeavesThePreviousFilesAndEndsWithStatus1) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string err = child.err();
   EXPECT_EQ(lines_of(err), 2u) << err;
-  EXPECT_NE(err.find("vortanex: trace " + file("t.csv") + " not written: File too large\n"), std::string::npos) << err;
-  EXPECT_NE(err.find("vortanex: snapshot " + file("s.png") + " not written: File too large\n"), std::string::npos)
+  EXPECT_NE(err.find("vortanex: trace '" + file("t.csv") + "' not written: File too large\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("vortanex: snapshot '" + file("s.png") + "' not written: File too large\n"), std::string::npos)
       << err;
   EXPECT_NE(child.out().find("DONE "), std::string::npos) << "the run went to its end";
   EXPECT_EQ(read_file(file("t.csv")), "the previous trace\n");
@@ -208,14 +213,18 @@ TEST_F(OutputFaults, AFileSizeLimitLeavesThePreviousFilesAndEndsWithStatus1) {
   EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv", "s.png"}));
 }
 
-// A command line refused after the trace was opened (here the display,
-// as there is no terminal) leaves the previous trace as it was.
-TEST_F(OutputFaults, ARefusedCommandLineLeavesThePreviousTrace) {
+// A command line refused after the outputs were opened (here the display,
+// as there is no terminal) leaves the previous files as they were, and
+// no temporary file.
+TEST_F(OutputFaults, ARefusedCommandLineLeavesThePreviousFiles) {
   write_file(file("t.csv"), "the previous trace\n");
-  const BinaryRun run = run_binary({"--display", "terminal", "--trace", file("t.csv")}, SHORT_ORBIT);
+  write_file(file("s.png"), "the previous picture");
+  const BinaryRun run =
+      run_binary({"--display", "terminal", "--trace", file("t.csv"), "--snapshot", file("s.png")}, SHORT_ORBIT);
   EXPECT_EQ(run.exit_code, 2) << run.stderr_bytes;
   EXPECT_EQ(read_file(file("t.csv")), "the previous trace\n");
-  EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv"}));
+  EXPECT_EQ(read_file(file("s.png")), "the previous picture");
+  EXPECT_EQ(names_in(files_), (std::set<std::string>{"t.csv", "s.png"}));
 }
 
 struct FullDeviceCase {
@@ -231,7 +240,7 @@ TEST_P(FullDevice, IsAFailedOutputWithStatus1) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(child.err(), std::string("vortanex: ") + (GetParam().option + 2) +
-                             " /dev/full not written: No space left on device\n");
+                             " '/dev/full' not written: No space left on device\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FullDevice,
@@ -347,8 +356,194 @@ TEST_F(OutputFaults, TraceLimitStopsTheTraceNotTheRun) {
   ASSERT_GE(rows.size(), 4u);
   const std::uint64_t last = pass_of(rows.back());
   EXPECT_EQ(rows.back().substr(rows.back().find(',', rows.back().find(',') + 1) + 1, 2), "3,") << "a whole pass";
-  EXPECT_EQ(child.err(), "vortanex: trace " + file("t.csv") + ": stopped after pass " + std::to_string(last) +
+  EXPECT_EQ(child.err(), "vortanex: trace '" + file("t.csv") + "': stopped after pass " + std::to_string(last) +
                              ": the trace limit of 10K (--trace-limit) is reached\n");
+}
+
+
+// A target that cannot be written, whichever output it is for, is refused
+// at start-up: one line, status 2, nothing run, every file as it was.
+struct UnwritableCase {
+  const char* name;
+  const char* option;
+  // Makes the target in the folder (with the program's user); its path.
+  std::string (*make)(const std::string& folder);
+  std::optional<TestUser> user;  // the program's user; none: the test's own
+  const char* reason;
+};
+
+class UnwritableTarget : public OutputFaults, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableTarget, IsRefusedAtStartUpWithTheReason) {
+  const UnwritableCase& c = GetParam();
+  if (!can_become_other_users()) GTEST_SKIP() << "needs the superuser, to act as other users";
+  const std::string target = c.make(files_);
+  const std::set<std::string> before = names_in(files_);
+  Launch launch{{c.option, target}, SHORT_ORBIT};
+  launch.user = c.user;
+  Child child(launch, io_);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(child.out(), "") << "nothing ran";
+  const std::string err = child.err();
+  EXPECT_EQ(err.rfind("vortanex: cannot write the " + std::string(c.option + 2) + " '" + target + "': ", 0), 0u)
+      << err;
+  EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  EXPECT_EQ(lines_of(err), 1u) << err;
+  EXPECT_EQ(names_in(files_), before);
+  for (const std::string& name : before) {
+    if (fs::is_regular_file(files_ + "/" + name)) {
+      EXPECT_EQ(read_file(files_ + "/" + name), "the previous file\n");
+    }
+  }
+}
+
+// A read-only file of the superuser's, in a folder that takes anyone's
+// files.
+std::string read_only_file(const std::string& folder) {
+  chmod(folder.c_str(), 0777);
+  write_file(folder + "/ro.out", "the previous file\n");
+  chmod((folder + "/ro.out").c_str(), 0444);
+  return folder + "/ro.out";
+}
+
+// A link that "nobody" planted in a sticky folder open to all, naming a
+// file that anyone may write.
+std::string planted_link(const std::string& folder) {
+  chmod(folder.c_str(), 01777);
+  write_file(folder + "/victim", "the previous file\n");
+  chmod((folder + "/victim").c_str(), 0666);
+  const std::string link = folder + "/link.out";
+  fs::create_symlink(folder + "/victim", link);
+  if (lchown(link.c_str(), NOBODY.uid, NOBODY.gid) != 0) throw std::runtime_error("lchown");
+  return link;
+}
+
+std::string fifo_nobody_reads(const std::string& folder) {
+  const std::string fifo = folder + "/fifo";
+  if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+  return fifo;
+}
+
+std::string a_folder(const std::string& folder) {
+  fs::create_directory(folder + "/sub");
+  return folder + "/sub";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, UnwritableTarget,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyTrace", "--trace", read_only_file, NOBODY, "Permission denied"},
+        UnwritableCase{"ReadOnlySnapshot", "--snapshot", read_only_file, NOBODY, "Permission denied"},
+        UnwritableCase{"PlantedLinkForAUser", "--trace", planted_link, SOMEBODY_ELSE, "is not followed"},
+        UnwritableCase{"PlantedLinkForTheSuperuserTrace", "--trace", planted_link, std::nullopt, "is not followed"},
+        UnwritableCase{"PlantedLinkForTheSuperuserSnapshot", "--snapshot", planted_link, std::nullopt,
+                       "is not followed"},
+        UnwritableCase{"FifoNobodyReadsTrace", "--trace", fifo_nobody_reads, std::nullopt, "No such device or address"},
+        UnwritableCase{"FifoNobodyReadsSnapshot", "--snapshot", fifo_nobody_reads, std::nullopt,
+                       "No such device or address"},
+        UnwritableCase{"FolderTrace", "--trace", a_folder, std::nullopt, ": Is a directory\n"},
+        UnwritableCase{"FolderSnapshot", "--snapshot", a_folder, std::nullopt, ": Is a directory\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One file named for both outputs, by one name or through a link: one
+// would replace the other, so the command line is refused.
+TEST_F(OutputFaults, OneFileForBothOutputsIsRefused) {
+  write_file(file("same.out"), "the previous file\n");
+  fs::create_symlink("same.out", file("link.out"));
+  for (const char* snapshot : {"same.out", "link.out"}) {
+    SCOPED_TRACE(snapshot);
+    Child child({{"--trace", file("same.out"), "--snapshot", file(snapshot)}, SHORT_ORBIT}, io_);
+    const int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(child.err(), "vortanex: the trace '" + file("same.out") + "' and the snapshot '" + file(snapshot) +
+                               "' are the same file\n");
+    EXPECT_EQ(read_file(file("same.out")), "the previous file\n");
+    EXPECT_EQ(names_in(files_), (std::set<std::string>{"same.out", "link.out"}));
+  }
+}
+
+// The longest name a folder takes works for both outputs alike.
+TEST_F(OutputFaults, TheLongestNameIsWrittenForBothOutputs) {
+  const std::string trace = file(std::string(254, 't').append("1").c_str());
+  const std::string snapshot = file(std::string(254, 's').append("2").c_str());
+  Child child({{"--trace", trace, "--snapshot", snapshot}, SHORT_ORBIT}, io_);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << child.err();
+  EXPECT_EQ(read_file(trace).rfind("pass,t,star,x,y,vx,vy,m\n0,", 0), 0u);
+  EXPECT_EQ(read_png(snapshot).width, 640);
+  EXPECT_EQ(names_in(files_).size(), 2u);
+}
+
+// A limit below one pass keeps to the limit: the header alone where it
+// fits, else an empty file; the stop is told as any other. (Pass 0 of the
+// two stars takes 41 bytes after the 24 of the header.)
+TEST_F(OutputFaults, ATraceLimitBelowOnePassKeepsToTheLimit) {
+  struct Case {
+    const char* limit;
+    const char* trace;
+  };
+  for (const Case& c : {Case{"1", ""}, Case{"23", ""}, Case{"24", "pass,t,star,x,y,vx,vy,m\n"},
+                        Case{"64", "pass,t,star,x,y,vx,vy,m\n"}}) {
+    SCOPED_TRACE(c.limit);
+    Child child({{"--trace", file("t.csv"), "--trace-limit", c.limit}, SHORT_ORBIT}, io_);
+    const int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(file("t.csv")), c.trace);
+    EXPECT_EQ(child.err(), "vortanex: trace '" + file("t.csv") + "': stopped before pass 0: the trace limit of " +
+                               c.limit + " (--trace-limit) is reached\n");
+  }
+}
+
+// A file system of its own, 10 MiB of memory, mounted for one test.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& folder) : folder_(folder) {
+    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=10m,mode=0700") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// On a file system under 20 MiB the reserve is its exact 5 % (here 512K):
+// the trace stops at the last whole pass that leaves it, and is kept.
+TEST_F(OutputFaults, OnASmallFileSystemTheTraceStopsBeforeTheDiskIsFull) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system needs the superuser";
+  const std::string small = file("small");
+  fs::create_directory(small);
+  const SmallFileSystem file_system(small);
+  if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  // 200,000 passes of three stars: some 40 MB of trace.
+  std::string long_run = FIGURE_EIGHT;
+  long_run.replace(long_run.find("\r\n20\r\n"), 6, "\r\n200\r\n");
+  const std::string trace = small + "/t.csv";
+  Child child({{"--trace", trace}, long_run}, io_);
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << child.err();
+  const std::string err = child.err();
+  EXPECT_NE(err.find(": less than 512K is left on its file system\n"), std::string::npos) << err;
+  const std::string written = read_file(trace);
+  EXPECT_GT(written.size(), 9u << 20);
+  EXPECT_LE(written.size(), (10u << 20) - (512u << 10));
+  const std::vector<std::string> rows = rows_of(written);
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows.back().substr(rows.back().find(',', rows.back().find(',') + 1) + 1, 2), "3,") << "a whole pass";
+  EXPECT_EQ(err, "vortanex: trace '" + trace + "': stopped after pass " + std::to_string(pass_of(rows.back())) +
+                     ": less than 512K is left on its file system\n");
+  EXPECT_EQ(names_in(small), (std::set<std::string>{"t.csv"}));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "runtime/keyboard_filter.h"
 #include "runtime/line_check.h"
 #include "runtime/pacing.h"
+#include "runtime/startup.h"
 #include "runtime/termination.h"
 #include "sim/program_lines.h"
+#include "support/files.h"
 #include "support/process_end.h"
 #include "support/whole_run.h"
 
@@ -23,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::exit_code_of;
+using testing::read_file;
 using testing::TestProcess;
 
 TEST(RunPace, PaceKeysStepAndComeBack) {
@@ -165,6 +168,27 @@ TEST(Pacing, ATerminatingSignalEndsTheRest) {
   EXPECT_EQ(p.presenter->deadlines.size(), 1u);
 }
 
+// Replies typed ahead (here from a redirected standard input) cost the
+// lines that act on them, not a batch of the pace each: the 15-star
+// dialogue's 665 bytes once took 665 batches, 3.3 s, before the first step.
+TEST(Pacing, TypedAheadRepliesCostOnlyTheirLines) {
+  TestProcess test;
+  auto resting = std::make_unique<RestingPresenter>();
+  RestingPresenter& presenter = *resting;
+  test.presenter = resting.get();
+  test->machine.presenter = std::move(resting);
+  test.redirect_input(read_file(std::string(VORTANEX_TEST_DATA) + "/../../examples/fifteen_stars.txt"));
+  test->machine.pace.lines_per_second = RunPace::DISPLAY_DEFAULT;
+  std::size_t rests_in_dialogue = 0;
+  test->hooks.after_dialogue = [&] {
+    rests_in_dialogue = presenter.deadlines.size();
+    test->machine.pace.lines_per_second = RunPace::UNLIMITED;  // the run itself is not under test
+  };
+  EXPECT_EQ(runtime_startup(*test), 0);
+  EXPECT_EQ(test->program.run.n, Real{15});
+  EXPECT_LT(rests_in_dialogue * PACE_BATCH_TIME, 300ms) << rests_in_dialogue << " rests";
+}
+
 TEST(Progress, ThePauseIsRecordedForTheTitle) {
   PacedProcess p;
   p.test->special_keys.arm();
@@ -179,17 +203,63 @@ TEST(Progress, ThePauseIsRecordedForTheTitle) {
 TEST(ProgressTitle, NamesTimeLengthPassAndPace) {
   Machine machine;
   EXPECT_EQ(progress_title(machine, false), "vortanex") << "during the dialogue";
+  EXPECT_EQ(progress_title(machine, true), "vortanex: press a key to close") << "a run that ended in the dialogue";
   machine.progress.started = true;
   machine.progress.years = 1.5f;
   machine.progress.run_length = 3;
   machine.progress.pass = 1500;
   machine.pace.lines_per_second = 60000;
-  EXPECT_EQ(progress_title(machine, false), "vortanex - 1.500 of 3 years, pass 1500 - 60000 lines/s");
+  EXPECT_EQ(progress_title(machine, false), "vortanex 50% - 1.500 of 3 years, pass 1500 - 60000 lines/s");
+  EXPECT_EQ(progress_title(machine, false, 31s), "vortanex 50% 0:31 left - 1.500 of 3 years, pass 1500 - 60000 lines/s");
+  EXPECT_EQ(progress_title(machine, false, 31s).substr(0, 22), "vortanex 50% 0:31 left") << "what a status bar keeps";
   machine.pace.lines_per_second = RunPace::UNLIMITED;
-  EXPECT_EQ(progress_title(machine, false), "vortanex - 1.500 of 3 years, pass 1500 - no speed limit");
+  EXPECT_EQ(progress_title(machine, false), "vortanex 50% - 1.500 of 3 years, pass 1500 - no speed limit");
   machine.progress.paused = true;
-  EXPECT_EQ(progress_title(machine, false), "vortanex - 1.500 of 3 years, pass 1500 - paused");
-  EXPECT_EQ(progress_title(machine, true), "vortanex - 1.500 of 3 years, pass 1500 - press a key to close");
+  EXPECT_EQ(progress_title(machine, false, 31s), "vortanex 50% paused - 1.500 of 3 years, pass 1500");
+  EXPECT_EQ(progress_title(machine, true), "vortanex: press a key to close - 1.500 of 3 years, pass 1500");
+  machine.progress.paused = false;
+  machine.progress.years = 3.001f;
+  EXPECT_EQ(progress_title(machine, false).substr(0, 14), "vortanex 100% ") << "past the length: all of it";
+}
+
+TEST(ProgressTitle, ClockTexts) {
+  const std::pair<std::chrono::seconds, const char*> cases[] = {
+      {0s, "0:00"}, {31s, "0:31"}, {60s, "1:00"}, {725s, "12:05"}, {3723s, "1:02:03"}, {-5s, "0:00"},
+  };
+  for (const auto& [time, text] : cases) EXPECT_EQ(clock_text(time), text) << time.count();
+}
+
+// The time left from the run's speed since the pace last changed: none for
+// the first seconds, nor while paused; a pace change starts over.
+TEST(ProgressTitle, TheTimeLeftFollowsTheRunsSpeed) {
+  Machine machine;
+  machine.progress.started = true;
+  machine.progress.run_length = 10;
+  machine.pace.lines_per_second = 60000;
+  TimeLeftEstimate estimate;
+  const Clock::time_point t0 = Clock::time_point{} + 1h;
+  const auto at = [&](double years, Clock::duration since_start) {
+    machine.progress.years = years;
+    return estimate.at(machine, t0 + since_start);
+  };
+  EXPECT_EQ(at(0, 0s), std::nullopt) << "the start";
+  EXPECT_EQ(at(0.5, 2s), std::nullopt) << "too soon to say";
+  EXPECT_EQ(at(1, 4s), 36s) << "a year in 4 s, 9 years to go";
+  EXPECT_EQ(at(5, 20s), 20s);
+  machine.pace.lines_per_second = 120000;
+  EXPECT_EQ(at(5, 21s), std::nullopt) << "a new pace: measured anew";
+  EXPECT_EQ(at(7, 25s), 6s) << "2 years in 4 s, 3 to go";
+  machine.progress.paused = true;
+  EXPECT_EQ(at(7, 30s), std::nullopt) << "paused";
+  machine.progress.paused = false;
+  EXPECT_EQ(at(7, 40s), std::nullopt) << "resumed: measured anew";
+  EXPECT_EQ(at(8, 44s), 8s);
+}
+
+TEST(ProgressTitle, TheDialogueShowsTheProgramsName) {
+  Machine machine;
+  TitlePacer pacer;
+  EXPECT_EQ(pacer.due(machine, false, Clock::time_point{} + 1h), "vortanex") << "the first title is sent";
 }
 
 TEST(ProgressTitle, AFewTimesASecondAndOnlyWhenChanged) {
@@ -205,6 +275,13 @@ TEST(ProgressTitle, AFewTimesASecondAndOnlyWhenChanged) {
   machine.progress.paused = true;
   pacer.hurry();
   EXPECT_NE(pacer.due(machine, false, t0 + 2 * TitlePacer::INTERVAL + 1ms).find("paused"), std::string::npos);
+  machine.progress.paused = false;
+  machine.progress.run_length = 10;
+  machine.progress.years = 1;
+  (void)pacer.due(machine, false, t0 + 10s);
+  machine.progress.years = 2;
+  EXPECT_NE(pacer.due(machine, false, t0 + 15s).find("vortanex 20% 0:40 left - "), std::string::npos)
+      << "the estimate in the title";
 }
 
 struct HoldCase {
@@ -230,7 +307,7 @@ TEST_P(Hold, KeepsTheLastScreenBeforeTheDisplayIsGivenBack) {
   const HoldCase& c = GetParam();
   PacedProcess p;
   Process& process = *p.test;
-  process.machine.hold_last_screen = c.hold_asked;
+  process.machine.last_screen = c.hold_asked ? Machine::LastScreen::held : Machine::LastScreen::given_back;
   process.run.input_not_console = !c.console;
   process.run.output_not_console = !c.console;
   if (c.signalled) process.machine.pending_signal.store(SIGTERM);

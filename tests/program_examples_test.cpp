@@ -1,5 +1,7 @@
 // The reply files in examples/ still do what their description says: how
-// many stars they enter, how many passes the run makes and how it ends.
+// many stars they enter, how many passes the run makes and how it ends;
+// and the README's gallery (docs/gallery, made by tools/gallery.sh) still
+// shows the picture each of them leaves.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include "runtime/message_table.h"
 #include "support/exact_arithmetics.h"
 #include "support/files.h"
+#include "support/png_image.h"
 #include "support/whole_run.h"
 
 namespace vortanex::testing {
@@ -89,6 +92,21 @@ TEST_P(Example, TheRunsStepGivesTheCheckedStepsRunOnEveryArithmetic) {
                 static_cast<unsigned long long>(guarded.steps.runs_with_exact_statements),
                 static_cast<unsigned long long>(guarded.steps.plain));
   }
+}
+
+// The gallery is committed and current: a clone shows it, and a change
+// that alters a picture fails here until tools/gallery.sh is run again.
+TEST_P(Example, GalleryShowsItsPicture) {
+  const ExampleCase& c = GetParam();
+  TestProcess test(/*output_is_console=*/false);
+  test.redirect_input(read_file(std::string(VORTANEX_TEST_DATA) + "/../../examples/" + c.file));
+  const WholeRun run = run_whole_program(test);
+  const std::string name = std::string(c.file).substr(0, std::string(c.file).find('.'));
+  const PaletteImage gallery = read_png(std::string(VORTANEX_SOURCE_DIR) + "/docs/gallery/" + name + ".png");
+  ASSERT_EQ(gallery.width, PIXEL_WIDTH) << "docs/gallery/" << name << ".png is missing (run tools/gallery.sh)";
+  ASSERT_EQ(gallery.height, PIXEL_HEIGHT);
+  EXPECT_EQ(gallery.palette, std::vector<Rgb>(DEFAULT_PALETTE.begin(), DEFAULT_PALETTE.end()));
+  EXPECT_TRUE(gallery.pixels == run.final_pixels) << "docs/gallery/" << name << ".png is out of date (run tools/gallery.sh)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Example,

@@ -2,10 +2,13 @@
 // back to its own bits.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -212,6 +215,42 @@ TEST(TraceWriter, StopsWhenItsFileSystemRunsLow) {
   EXPECT_EQ(notice.rfind("stopped after pass " + std::to_string(pass_of(lines_of(path).back())) + ": ", 0), 0u)
       << notice;
   std::remove(path.c_str());
+}
+
+// On a small file system the reserve is its exact 5 % (rounded to whole
+// MiB it would be nothing): the file, which is all that fills this one,
+// stops at the pass boundary before the reserve, never in it.
+TEST(TraceWriter, OnASmallFileSystemTheReserveIsExactAndNeverEntered) {
+  struct Case {
+    std::uint64_t total;
+    const char* reserve;
+  };
+  for (const Case& c : {Case{10u << 20, "512K"}, Case{10'000'000, "500000 bytes"}}) {
+    SCOPED_TRACE(c.reserve);
+    const TempDir dir("vtx-trace");
+    const std::string path = dir.file("small.csv");
+    TraceSettings settings;
+    settings.space = [total = c.total](int fd) {
+      struct stat status {};
+      fstat(fd, &status);
+      const auto used = static_cast<std::uint64_t>(status.st_size);
+      return std::optional<FileSystemSpace>(FileSystemSpace{used < total ? total - used : 0, total});
+    };
+    std::string error;
+    auto writer = TraceWriter::open(path, error, settings);
+    ASSERT_NE(writer, nullptr) << error;
+    write_passes(*writer, 300'000, 2);
+    const std::string notice = writer->take_stop_notice();
+    ASSERT_EQ(writer->finish(), "");
+    const std::uint64_t size = std::filesystem::file_size(path);
+    const std::uint64_t reserve = c.total / 20;
+    EXPECT_LE(size, c.total - reserve);
+    EXPECT_GT(size, c.total - reserve - 100) << "it stopped at the pass that no longer fits";
+    const std::vector<std::string> lines = lines_of(path);
+    ASSERT_EQ(lines.size() % 2, 1u) << "header and whole passes";
+    EXPECT_EQ(notice, "stopped after pass " + std::to_string(pass_of(lines.back())) + ": less than " + c.reserve +
+                          " is left on its file system");
+  }
 }
 
 TEST(TraceNumber, NineSignificantDigits) {

@@ -42,7 +42,7 @@ as_root() {
 # The cross compiler and emulator, and the arm64 build of every library the
 # native build uses (the window display's only where they install).
 native_packages=(g++-aarch64-linux-gnu qemu-user)
-arm64_packages=(libpng-dev zlib1g-dev libvterm-dev libgtest-dev libgmock-dev libmpfr-dev libgmp-dev nlohmann-json3-dev)
+arm64_packages=(libpng-dev zlib1g-dev libgif-dev libvterm-dev libgtest-dev libgmock-dev libmpfr-dev libgmp-dev nlohmann-json3-dev)
 optional_arm64_packages=(libsdl2-dev)
 
 missing=()
@@ -71,7 +71,7 @@ cmake --build "$build" -j"$jobs"
 # integrator golden test on the x87-exact software among it) runs whole.
 # VORTANEX_RUN_UNDER tells the test support how to start the built program
 # should a child test be run by hand.
-child_tests='(^|/)(CliBinary|Refused|E2eBinary|E2eExitCode|OutputFaults|ClosedDescriptor|FullDevice|ChildEnds|ChildProcess|RunShell|BuiltManualPage|HelpOptions|ShellCompletion|PrinterTest|ReplacementFileTest|PresenterOnPty|Bell|SixelInXterm|WindowEndToEnd|WindowLost|WindowModuleRun|WindowModuleLoads|DesktopEntry|GraphicalDisplay|Package|Install|Tmux[A-Za-z]*|Termination[A-Za-z]*|Signals|LayerCheck)[./]|ConsoleOutput\.PrinterFailingDuringAText'
+child_tests='(^|/)(CliBinary|Refused|E2eBinary|E2eExitCode|OutputFaults|ClosedDescriptor|FullDevice|ChildEnds|ChildProcess|RunShell|LayerCheck|BuiltManualPage|HelpOptions|ShellCompletion|PrinterTest|ReplacementFileTest|PresenterOnPty|Bell|SixelInXterm|WindowEndToEnd|WindowLost|WindowModuleRun|WindowModuleLoads|DesktopEntry|GraphicalDisplay|Package|Install|Installer|Recording[A-Za-z]*|Tmux[A-Za-z]*|Termination[A-Za-z]*|Signals)[./]|ConsoleOutput\.PrinterFailingDuringAText'
 if [ "$mode" = test ]; then
   VORTANEX_RUN_UNDER="${emulator[*]}" ctest --test-dir "$build" --output-on-failure -j"$jobs" \
     --timeout "${VORTANEX_TEST_TIMEOUT:-900}" -E "$child_tests"

@@ -1,16 +1,12 @@
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
 #include "app/byte_size.h"
 #include "app/display_table.h"
+#include "platform/quoted_name.h"
 #include "platform/run_pace.h"
 
 namespace vortanex {
@@ -24,7 +20,9 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-std::string quoted(std::string_view text) { return joined({"'", text, "'"}); }
+// The user's own words in a message, quoted as coreutils quotes them: a
+// control character among them never reaches the terminal as one.
+std::string quoted(std::string_view text) { return quoted_name(text); }
 
 // "a, b or c".
 std::string listing(std::span<const std::string> items, std::string_view last_joint) {
@@ -77,13 +75,50 @@ std::string take_number(std::string_view option, std::optional<std::uint64_t> nu
   return {};
 }
 
+// A multiple of the default pace: digits, optionally a point and more
+// digits, then "x": 4x, 0.5x, 2.5x.
+std::optional<std::uint32_t> speed_multiple(std::string_view text) {
+  if (text.size() < 2 || text.size() > 12 || text.back() != 'x') return std::nullopt;
+  text.remove_suffix(1);
+  std::uint64_t whole = 0, fraction_scale = 1, fraction = 0;
+  bool point = false;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (point) {
+        fraction = fraction * 10 + static_cast<std::uint64_t>(c - '0');
+        fraction_scale *= 10;
+      } else {
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (text.back() == '.' || text.front() == '.') return std::nullopt;
+  const std::uint64_t lines = whole * RunPace::DISPLAY_DEFAULT +
+                              (fraction * RunPace::DISPLAY_DEFAULT + fraction_scale / 2) / fraction_scale;
+  if (lines < 1 || lines > MAX_SPEED) return std::nullopt;
+  return static_cast<std::uint32_t>(lines);
+}
+
 std::string take_speed(std::string_view option, std::string_view value, CommandLine& line) {
-  const std::optional<std::uint32_t> speed = value == "max" ? 0 : whole_number(value, MAX_SPEED);
+  const std::optional<std::uint32_t> speed = parse_speed(value);
   if (!speed) {
-    return needs(option, joined({"'max' or a number of lines per second from 1 to ", std::to_string(MAX_SPEED)}),
+    return needs(option,
+                 joined({"'max', a number of lines per second from 1 to ", std::to_string(MAX_SPEED),
+                         " or a multiple of the default such as 4x"}),
                  value);
   }
   line.lines_per_second = *speed;
+  return {};
+}
+
+// --hold and --no-hold, each the other's opposite.
+std::string take_hold(bool& flag, bool other) {
+  if (other) return "options --hold and --no-hold exclude each other";
+  flag = true;
   return {};
 }
 
@@ -126,6 +161,12 @@ std::string display_help() {
 
 }  // namespace
 
+std::optional<std::uint32_t> parse_speed(std::string_view text) {
+  if (text == "max") return 0;
+  if (text.ends_with('x')) return speed_multiple(text);
+  return whole_number(text, MAX_SPEED);
+}
+
 const std::vector<CommandLineOption>& command_line_options() {
   static const std::vector<CommandLineOption> options{
       {"--display", "NAME", display_help(), take_display, {}, display_names()},
@@ -152,18 +193,32 @@ const std::vector<CommandLineOption>& command_line_options() {
                             line.trace_limit);
        },
        "--trace"},
-      {"--speed", "N|max",
-       joined({"run at most N program lines a second, or as fast as possible; by default max without a display and ",
+      {"--record", "FILE",
+       "write the picture as an animated GIF: a frame for every tenth of a second at the pace (without a "
+       "display: at the default pace), the last the final screen, held for three seconds",
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_path(option, value, line.record_path);
+       }},
+      {"--record-limit", "SIZE", "with --record: stop recording (not the run) before the file grows beyond SIZE (default 64M)",
+       [](std::string_view option, std::string_view value, CommandLine& line) {
+         return take_number(option, parse_byte_size(value), "a size such as 500K, 10M or 2G", value,
+                            line.record_limit);
+       },
+       "--record"},
+      {"--speed", "N|Kx|max",
+       joined({"run at most N program lines a second, K times the default (4x, 0.5x), or as fast as possible; by "
+               "default max without a display and ",
                std::to_string(RunPace::DISPLAY_DEFAULT),
                " (about a PC of the program's time with a maths coprocessor) on the terminal and in the window"}),
        take_speed},
       {"--hold", "",
-       "at the end keep the last screen (the picture with \"DONE \", or a report) until a key is pressed on the "
-       "terminal or in the window; nothing without a display",
-       [](std::string_view, std::string_view, CommandLine& line) {
-         line.hold = true;
-         return std::string();
-       }},
+       "at the end keep the last screen (the picture with \"DONE \", or a report) until a key is pressed, also "
+       "on the terminal; nothing without a display",
+       [](std::string_view, std::string_view, CommandLine& line) { return take_hold(line.hold, line.no_hold); }},
+      {"--no-hold", "",
+       "at the end give the display back at once; by default the window keeps the last screen until a key or its "
+       "close button, and the terminal leaves it on its screen above the shell's prompt",
+       [](std::string_view, std::string_view, CommandLine& line) { return take_hold(line.no_hold, line.hold); }},
       {"--scale", "N", "the window's picture at N times 640 x 480 (1 to 16); by default the largest that fits the desktop",
        take_scale},
       {"--symbols", "SET",
@@ -207,6 +262,11 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
+    // The one argument that is no option: the file of replies.
+    if (!name.starts_with("-") && !name.empty() && !line.replies_path) {
+      line.replies_path = std::string(arguments[i]);
+      continue;
+    }
     const CommandLineOption* option = option_named(name);
     if (option == nullptr) {
       parse.error = joined({name.starts_with("-") ? "unknown option " : "unexpected argument ", quoted(arguments[i])});
@@ -244,25 +304,6 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
   }
   if (!parse.ok()) parse.command_line = CommandLine{};
   return parse;
-}
-
-std::string unwritable_reason(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return "is a directory";
-    if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    // A device is written in place; a file is replaced by a new one made
-    // beside it, so its folder must take new files as well.
-    if (!S_ISREG(status.st_mode)) return {};
-  } else if (errno != ENOENT) {
-    return std::strerror(errno);
-  }
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (stat(directory.c_str(), &status) != 0) return std::strerror(errno);
-  if (!S_ISDIR(status.st_mode)) return "not in a directory";
-  if (access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-  return {};
 }
 
 namespace {
@@ -303,10 +344,12 @@ std::string help_text(std::string_view program_name) {
   std::string text;
   text += "Usage: ";
   text += program_name;
-  text += " [OPTION]...\n"
+  text += " [OPTION]... [FILE]\n"
           "A two-dimensional gravity simulator for up to 15 stars. With no options it\n"
           "runs exactly as it always has: a text dialogue asks for the time step, the run\n"
           "length and each star, then the orbits are drawn on a 640 x 480 picture.\n"
+          "FILE holds replies (as in examples/): they are typed ahead on the keyboard,\n"
+          "which stays the display's, so every key works as in a run typed by hand.\n"
           "\n"
           "Options:\n";
   for (const CommandLineOption& option : command_line_options()) append_option_help(text, option);
@@ -336,8 +379,9 @@ std::string help_text(std::string_view program_name) {
     if (!display->key_help.ends_with('\n')) text += "\n";
   }
   text += "\nExit status: 0 (also after an error report or the break), 1 when the run\n"
-          "ended but the trace or the snapshot could not be written, 2 for a command\n"
-          "line that cannot be followed, 255 when the arithmetic cannot start.\n";
+          "ended but the trace, the snapshot or the recording could not be written, 2\n"
+          "for a command line that cannot be followed, 255 when the arithmetic cannot\n"
+          "start.\n";
   return text;
 }
 

@@ -12,6 +12,8 @@ namespace vortanex {
 
 // How large the trace may grow unless --trace-limit says otherwise: 4G.
 inline constexpr std::uint64_t DEFAULT_TRACE_LIMIT = std::uint64_t{4} << 30;
+// How large the recording may grow unless --record-limit says otherwise.
+inline constexpr std::uint64_t DEFAULT_RECORD_LIMIT = std::uint64_t{64} << 20;
 
 // What the command line asks for. With no arguments: the program exactly as
 // it always was, on the display picked automatically.
@@ -23,10 +25,17 @@ struct CommandLine {
   std::optional<std::string> trace_path;     // --trace FILE.csv
   std::uint64_t trace_every = 1;                    // --trace-every N
   std::uint64_t trace_limit = DEFAULT_TRACE_LIMIT;  // --trace-limit SIZE
-  // --speed N|max: at most N program lines a second, 0 for max; none: the
-  // display's own default.
+  std::optional<std::string> record_path;             // --record FILE.gif
+  std::uint64_t record_limit = DEFAULT_RECORD_LIMIT;  // --record-limit SIZE
+  std::optional<std::string> replies_path;            // FILE: replies typed ahead
+  // --speed N|Kx|max: at most N program lines a second (K times the
+  // default), 0 for max; none: the display's own default.
   std::optional<std::uint32_t> lines_per_second;
-  bool hold = false;  // --hold: keep the last screen until a key
+  // --hold: the terminal too waits for a key at the end; --no-hold: the
+  // display is given back at once. Neither: the end stays in view (the
+  // window waits for a key, the terminal keeps the last screen).
+  bool hold = false;
+  bool no_hold = false;
   int scale = 0;      // --scale N: the window's whole-number scale; 0: fit
   // --symbols SET: the terminal draws the picture with these; none: the
   // finest the terminal is known to show.
@@ -59,21 +68,20 @@ struct CommandLineOption {
   std::vector<std::string_view> values = {};
 };
 
+// --speed's value: "max" (0), lines a second (1 to MAX_SPEED), or a
+// multiple of the default pace such as "4x" or "0.5x"; nothing otherwise.
+std::optional<std::uint32_t> parse_speed(std::string_view text);
+
 // Every option, in the order --help lists them.
 const std::vector<CommandLineOption>& command_line_options();
 
 // The arguments after the program's name. Options take their value as the
-// next argument or after "=" (--display=headless).
+// next argument or after "=" (--display=headless); one argument that is no
+// option names the file of replies.
 CommandLineParse parse_command_line(std::span<const std::string_view> arguments);
 
 // Exit code for a command line that cannot be followed.
 inline constexpr int COMMAND_LINE_EXIT_CODE = 2;
-
-// Why a file given on the command line could not be written, or empty when
-// it can: a device that can be written, or a file whose directory takes a
-// new file (an existing file is replaced by one made beside it). Nothing is
-// created.
-std::string unwritable_reason(const std::string& path);
 
 // --help: the options and the special keys, and what each display built
 // into the program says about its own keys.

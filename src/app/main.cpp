@@ -15,6 +15,8 @@
 #include "app/process.h"
 #include "app/run_settings.h"
 #include "app/stream_connection.h"
+#include "app/typed_replies.h"
+#include "platform/quoted_name.h"
 #include "platform/stream_kind.h"
 #include "runtime/startup.h"
 #include "runtime/terminating_signals.h"
@@ -57,10 +59,28 @@ int main(int argc, char** argv) {
   PresenterChoice choice = choose_presenter(line.display, built_in_displays(), settings);
   if (!choice.presenter) return refuse(choice.error);
 
+  std::string replies;
+  if (line.replies_path) {
+    // The keyboard gives the replies: a redirected standard input would be
+    // read instead, and they would go unused.
+    if (input == StreamKind::redirected) {
+      return refuse("replies from " + quoted_name(*line.replies_path) +
+                    " and from the redirected standard input: give one");
+    }
+    std::string why;
+    replies = read_reply_file(*line.replies_path, why);
+    if (!why.empty()) return refuse("cannot read the replies " + quoted_name(*line.replies_path) + ": " + why);
+  }
+
   auto process = std::make_unique<Process>();
   process->machine.environment = Environment::from_process();
   process->machine.presenter = std::move(choice.presenter);
   connect_standard_streams(*process, input, output);
+  if (line.replies_path) {
+    // The replies are keys: standard input is not read for them.
+    process->machine.streams.input_is_console = true;
+    type_ahead(process->machine.keyboard, replies);
+  }
   outputs.connect(*process);
   apply_run_settings(*process, line);
 

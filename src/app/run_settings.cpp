@@ -9,7 +9,9 @@ void apply_run_settings(Process& process, const CommandLine& line) {
   // Headless nobody watches: as fast as possible unless told otherwise.
   const bool watched = machine.presenter->shows_screen();
   machine.pace.lines_per_second = line.lines_per_second.value_or(watched ? RunPace::DISPLAY_DEFAULT : RunPace::UNLIMITED);
-  machine.hold_last_screen = line.hold;
+  machine.last_screen = line.hold      ? Machine::LastScreen::held
+                        : line.no_hold ? Machine::LastScreen::given_back
+                                       : Machine::LastScreen::kept;
 
   process.hooks.after_dialogue = [&process, then = std::move(process.hooks.after_dialogue)] {
     RunProgress& progress = process.machine.progress;

@@ -25,10 +25,15 @@ int star_count(const RunParameters& run) {
   return run.n >= static_cast<Real>(MAX_STARS) ? MAX_STARS : static_cast<int>(run.n);
 }
 
-// Whole MiB, so that the notice names a round size.
-std::uint64_t reserve_of(const FileSystemSpace& space) {
-  constexpr std::uint64_t MIB = std::uint64_t{1} << 20;
-  return std::min(space.total / RESERVE_PARTS, MOST_RESERVE) / MIB * MIB;
+// Exact: rounded to whole MiB, the reserve of a file system under 20 MiB
+// would be nothing, and the disk would fill before the trace stopped.
+std::uint64_t reserve_of(const FileSystemSpace& space) { return std::min(space.total / RESERVE_PARTS, MOST_RESERVE); }
+
+// A size for the notice: "50M", or "524289 bytes" where no unit fits.
+std::string size_words(std::uint64_t bytes) {
+  std::string text = byte_size_text(bytes);
+  if (text.back() >= '0' && text.back() <= '9') text += " bytes";
+  return text;
 }
 
 }  // namespace
@@ -53,7 +58,13 @@ std::unique_ptr<TraceWriter> TraceWriter::open(const std::string& path, std::str
   std::unique_ptr<ReplacementFile> file = ReplacementFile::open(path, error);
   if (!file) return nullptr;
   std::unique_ptr<TraceWriter> writer(new TraceWriter(std::move(file), std::move(settings)));
-  writer->append(HEADER, std::strlen(HEADER));
+  // A limit below the header keeps the file empty.
+  if (std::strlen(HEADER) > writer->settings_.limit) {
+    writer->stop_at_limit();
+  } else {
+    writer->append(HEADER, std::strlen(HEADER));
+  }
+  writer->look_at_room();
   return writer;
 }
 
@@ -72,13 +83,21 @@ bool TraceWriter::flush() {
     stopped_ = true;
     return false;
   }
-  if (!stopped_ && settings_.space) {
-    if (const std::optional<FileSystemSpace> space = settings_.space(file_->fd());
-        space && space->available < reserve_of(*space)) {
-      stop("less than " + byte_size_text(reserve_of(*space)) + " is left on its file system");
-    }
-  }
+  look_at_room();
   return true;
+}
+
+// Asked again after every block: other files on the same file system take
+// room too.
+void TraceWriter::look_at_room() {
+  if (!settings_.space) return;
+  const std::optional<FileSystemSpace> space = settings_.space(file_->fd());
+  if (!space) {
+    growth_left_.reset();
+    return;
+  }
+  reserve_ = reserve_of(*space);
+  growth_left_ = space->available > reserve_ ? space->available - reserve_ : 0;
 }
 
 bool TraceWriter::append(const char* text, std::size_t length) {
@@ -87,6 +106,10 @@ bool TraceWriter::append(const char* text, std::size_t length) {
   buffered_ += length;
   size_ += length;
   return true;
+}
+
+void TraceWriter::stop_at_limit() {
+  stop("the trace limit of " + byte_size_text(settings_.limit) + " (--trace-limit) is reached");
 }
 
 void TraceWriter::stop(std::string why) {
@@ -123,10 +146,22 @@ void TraceWriter::write_pass(std::uint64_t pass, const RunParameters& run, const
     length = static_cast<std::size_t>(out - rows);
   }
   if (size_ + length > settings_.limit) {
-    stop("the trace limit of " + byte_size_text(settings_.limit) + " (--trace-limit) is reached");
+    stop_at_limit();
     return;
   }
-  if (append(rows, length)) written_pass_ = pass;
+  // A pass that would reach into the file system's reserve: a look at the
+  // room left now, and the stop when it still does not fit.
+  if (growth_left_ && length > *growth_left_) {
+    if (!flush()) return;
+    look_at_room();
+    if (growth_left_ && length > *growth_left_) {
+      stop("less than " + size_words(reserve_) + " is left on its file system");
+      return;
+    }
+  }
+  if (!append(rows, length)) return;
+  written_pass_ = pass;
+  if (growth_left_) *growth_left_ -= std::min<std::uint64_t>(length, *growth_left_);
 }
 
 std::string TraceWriter::take_stop_notice() { return std::exchange(stop_notice_, std::string()); }

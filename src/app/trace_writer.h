@@ -26,8 +26,9 @@ struct TraceSettings {
 //
 // The file appears (or replaces the previous one) only at finish(), whole.
 // The trace stops early, at a pass boundary, when the next pass would take
-// it beyond the limit, or when the file system would be left with less
-// than its reserve (5 % of its size, at most 256 MiB); the run goes on.
+// it beyond the limit, or would leave its file system with less than its
+// reserve (5 % of its size, at most 256 MiB); the run goes on. The header
+// counts towards the limit: below the header the file stays empty.
 class TraceWriter {
  public:
   // Opens the temporary file beside `path` and writes the header; null and
@@ -47,18 +48,27 @@ class TraceWriter {
   // Writes what is left and puts the file in place; returns an empty text,
   // or why a write failed (then the previous file is untouched).
   std::string finish();
+  // Where the rows go.
+  const ReplacementFile& file() const { return *file_; }
 
  private:
   TraceWriter(std::unique_ptr<ReplacementFile> file, TraceSettings settings);
   bool append(const char* text, std::size_t length);
   bool flush();
+  void look_at_room();
   void stop(std::string why);
+  void stop_at_limit();
 
   std::unique_ptr<ReplacementFile> file_;
   TraceSettings settings_;
   std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
   std::uint64_t size_ = 0;  // bytes written and buffered
+  // How much more the file system takes before its reserve, as of the
+  // last block written, less what was buffered since; nothing when its
+  // room cannot be told.
+  std::optional<std::uint64_t> growth_left_;
+  std::uint64_t reserve_ = 0;
   std::optional<std::uint64_t> written_pass_;  // the last pass in the trace
   bool stopped_ = false;
   std::string stop_notice_;

@@ -35,14 +35,11 @@ VectorLanes widest_vector_lanes() {
 
 bool init_floating_point(NumericState& numeric, Machine& machine) {
   numeric.software_requested = false;
+  numeric.startup_message.clear();
   for (const std::string& entry : machine.environment.entries) {
     const std::string_view text = entry;
     if (!text.starts_with(NO87_PREFIX)) continue;
-    const std::string_view message = no87_message(text.substr(NO87_PREFIX.size()));
-    if (!message.empty()) {
-      machine.streams.write(message);
-      machine.streams.write("\r\n");
-    }
+    numeric.startup_message = no87_message(text.substr(NO87_PREFIX.size()));
     numeric.software_requested = true;
     break;
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "numeric/host_machine.h"
@@ -34,13 +35,17 @@ struct NumericState {
   // The lanes of the certified step, chosen by init_floating_point.
   VectorLanes lanes = VectorLanes::two;
   bool software_requested = false;  // NO87 was set
+  // What start-up writes for NO87 (its value without the leading blanks;
+  // the line end is added where it is written); empty for none.
+  std::string startup_message;
   bool initialised = false;
 };
 
 // The environment entry that asks for the software arithmetic.
 inline constexpr std::string_view NO87_PREFIX = "NO87=";
 
-// Scans the environment for NO87 (writing its message), selects the
+// Scans the environment for NO87 (taking its message, which start-up then
+// writes where the console's output goes), selects the
 // arithmetic and, on the unit, loads the control word. Returns false when
 // the numeric start-up fails: the unit, chosen, does not round to a 64-bit
 // significand.

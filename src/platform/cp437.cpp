@@ -30,4 +30,27 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t character) {
   return it->second;
 }
 
+std::string glyphs_for_terminal(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == '\n' || byte == '\r' || byte == '\a' || byte == '\b' || byte == '\t') {
+      out += c;
+      continue;
+    }
+    const char32_t glyph = byte == 0 ? U' ' : cp437_to_unicode(byte);
+    if (glyph < 0x80) {
+      out += static_cast<char>(glyph);
+    } else if (glyph < 0x800) {
+      out += static_cast<char>(0xC0 | (glyph >> 6));
+      out += static_cast<char>(0x80 | (glyph & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (glyph >> 12));
+      out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (glyph & 0x3F));
+    }
+  }
+  return out;
+}
+
 }  // namespace vortanex

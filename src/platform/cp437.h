@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace vortanex {
 
@@ -45,5 +47,11 @@ constexpr char32_t cp437_to_unicode(std::uint8_t byte) { return CP437_TO_UNICODE
 // Code points below 128 stand for themselves (control bytes included);
 // U+2302 is byte 127.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t character);
+
+// Bytes shown on a terminal as a PC's screen shows them, in UTF-8: each
+// byte as its glyph (byte 0 as a blank), except the line feed, the
+// carriage return, the bell, backspace and tab, which act as they do
+// there. So no byte of the result starts an escape sequence.
+std::string glyphs_for_terminal(std::string_view bytes);
 
 }  // namespace vortanex

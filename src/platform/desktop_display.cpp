@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/quoted_name.h"
+
 namespace vortanex {
 
 bool environment_variable_set(const char* name) {
@@ -16,10 +18,12 @@ std::string missing_desktop_problem() {
 
 std::string named_desktops() {
   std::string names;
-  if (environment_variable_set("DISPLAY")) names = std::string("the X display ") + std::getenv("DISPLAY");
+  // The values are the user's: quoted, so that none reaches the terminal
+  // as a control sequence.
+  if (environment_variable_set("DISPLAY")) names = "the X display " + quoted_name(std::getenv("DISPLAY"));
   if (environment_variable_set("WAYLAND_DISPLAY")) {
     if (!names.empty()) names += " or ";
-    names += std::string("the Wayland display ") + std::getenv("WAYLAND_DISPLAY");
+    names += "the Wayland display " + quoted_name(std::getenv("WAYLAND_DISPLAY"));
   }
   return names;
 }

@@ -31,6 +31,12 @@ struct Machine {
   // Program lines until the presenter next has control (see begin_line).
   static constexpr std::uint32_t LINES_PER_SERVICE = 256;
   std::uint32_t lines_until_service = LINES_PER_SERVICE;
+  // The program lines run so far, for what keeps time in lines rather than
+  // on the clock (the recording's frames): counted a countdown at a time,
+  // when the service takes it up again, so a line start pays nothing.
+  std::uint64_t lines_before_countdown = 0;
+  std::uint32_t countdown_lines = LINES_PER_SERVICE;  // what the countdown started from
+  std::uint64_t lines_run() const { return lines_before_countdown + countdown_lines - lines_until_service; }
   // A terminating signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that arrived:
   // set by the signal handler, acted on by the program thread, which then
   // runs the whole give-back sequence.
@@ -55,11 +61,15 @@ struct Machine {
 
   // Written by the layers above for the displays (a presenter reads them,
   // and its pace keys change the pace): how fast the program may run, how
-  // far the run has got, and whether the last screen is held until a key is
-  // pressed on the display before it is given back (--hold).
+  // far the run has got, and what becomes of the last screen at the end.
   RunPace pace;
   RunProgress progress;
-  bool hold_last_screen = false;
+  // given_back: the display is given back as it was found (--no-hold).
+  // kept: the end stays in view: the window waits for a key or its close
+  // button, the terminal leaves the last screen on its normal screen.
+  // held: the terminal, too, waits for a key first (--hold).
+  enum class LastScreen : std::uint8_t { given_back, kept, held };
+  LastScreen last_screen = LastScreen::given_back;
 };
 
 }  // namespace vortanex

@@ -60,16 +60,19 @@ bool write_rows(ReplacementFile& file, const PngPicture& picture, std::vector<st
 }  // namespace
 
 std::string write_png(const std::string& path, const PngPicture& picture) {
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * (picture.palette.empty() ? 3 : 1));
   std::string error;
   const std::unique_ptr<ReplacementFile> file = ReplacementFile::open(path, error);
-  if (!file) return error;
-  if (!write_rows(*file, picture, row)) {
-    const std::string why = file->error().empty() ? "the PNG could not be made" : file->error();
-    file->abandon();
+  return file ? write_png(*file, picture) : error;
+}
+
+std::string write_png(ReplacementFile& file, const PngPicture& picture) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * (picture.palette.empty() ? 3 : 1));
+  if (!write_rows(file, picture, row)) {
+    const std::string why = file.error().empty() ? "the PNG could not be made" : file.error();
+    file.abandon();
     return why;
   }
-  return file->commit();
+  return file.commit();
 }
 
 }  // namespace vortanex

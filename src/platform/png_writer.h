@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "platform/replacement_file.h"
 #include "platform/screen_memory.h"
 
 namespace vortanex {
@@ -23,5 +24,7 @@ struct PngPicture {
 // replaced whole (see ReplacementFile).
 // Returns an empty text, or why it failed.
 std::string write_png(const std::string& path, const PngPicture& picture);
+// The same into a file opened before (and checked then), committed here.
+std::string write_png(ReplacementFile& file, const PngPicture& picture);
 
 }  // namespace vortanex

@@ -38,10 +38,11 @@ class Presenter {
     service(machine);
     std::this_thread::sleep_until(until);
   }
-  // The run has ended and Machine::hold_last_screen asks to keep its last
-  // screen: show it as it stands and wait for a key on the display, which
-  // the program never sees. Returns early when a terminating signal
-  // arrives or the display is gone. A display nobody looks at does nothing.
+  // The run has ended and Machine::last_screen asks to keep its last
+  // screen in view: show it as it stands; where the display waits for a key
+  // (the window, or the terminal when it is held), wait for one, which the
+  // program never sees. Returns early when a terminating signal arrives or
+  // the display is gone. A display nobody looks at does nothing.
   virtual void hold(Machine&) {}
   // The bell byte reached the display.
   virtual void bell(Machine& machine) = 0;

@@ -7,7 +7,9 @@
 
 namespace vortanex {
 
-std::string write_snapshot_png(const std::string& path, const ScreenMemory& screen, int height) {
+namespace {
+
+PngPicture snapshot_picture(const ScreenMemory& screen, int height) {
   PngPicture picture;
   picture.width = PIXEL_WIDTH;
   picture.height = std::clamp(height, 1, PIXEL_HEIGHT);
@@ -16,7 +18,17 @@ std::string write_snapshot_png(const std::string& path, const ScreenMemory& scre
     const auto start = screen.pixels.begin() + static_cast<std::ptrdiff_t>(y) * PIXEL_WIDTH;
     std::copy(start, start + PIXEL_WIDTH, row);
   };
-  return write_png(path, picture);
+  return picture;
+}
+
+}  // namespace
+
+std::string write_snapshot_png(const std::string& path, const ScreenMemory& screen, int height) {
+  return write_png(path, snapshot_picture(screen, height));
+}
+
+std::string write_snapshot_png(ReplacementFile& file, const ScreenMemory& screen, int height) {
+  return write_png(file, snapshot_picture(screen, height));
 }
 
 std::string screen_file_name(std::time_t when) {

@@ -2,6 +2,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/replacement_file.h"
 #include "platform/screen_memory.h"
 
 namespace vortanex {
@@ -13,6 +14,9 @@ namespace vortanex {
 // `height` rows of pixels from the top are written (400 for a text screen
 // drawn into the pixels).
 std::string write_snapshot_png(const std::string& path, const ScreenMemory& screen, int height = PIXEL_HEIGHT);
+// The same into a file opened at start-up, so that every reason not to
+// write it was known before the run.
+std::string write_snapshot_png(ReplacementFile& file, const ScreenMemory& screen, int height = PIXEL_HEIGHT);
 
 // The name a display's screen-saving key writes to in the current folder:
 // "vortanex-YYYYMMDD-HHMMSS.png" in local time; "-2", "-3"... added before

@@ -10,6 +10,7 @@
 #include "platform/desktop_display.h"
 #include "platform/end_request.h"
 #include "platform/machine.h"
+#include "platform/quoted_name.h"
 
 namespace vortanex {
 namespace {
@@ -57,7 +58,7 @@ std::string find_window_module(const std::string& folder, std::string& error) {
   for (const std::string& candidate : candidates) {
     if (is_file(candidate)) return candidate;
   }
-  error = "its module is missing (looked for " + candidates[0] + " and " + candidates[1] + ")";
+  error = "its module is missing (looked for " + quoted_name(candidates[0]) + " and " + quoted_name(candidates[1]) + ")";
   return {};
 }
 
@@ -67,15 +68,18 @@ WindowModuleLoad load_window_module(const std::string& path) {
   const auto entry = reinterpret_cast<WindowModuleEntry>(::dlsym(handle, WINDOW_MODULE_ENTRY));
   if (entry == nullptr) {
     ::dlclose(handle);
-    return {nullptr, path + " is not a window module"};
+    return {nullptr, quoted_name(path) + " is not a window module"};
   }
   const WindowModule* module = entry();
   std::string refusal;
-  if (std::string(module->version) != VORTANEX_VERSION) {
-    refusal = path + " is the window module of version " + module->version + " (this program is " +
+  if (module == nullptr || module->version == nullptr) {
+    refusal = quoted_name(path) + " is not a window module (its entry gives no module)";
+  } else if (std::string(module->version) != VORTANEX_VERSION) {
+    refusal = quoted_name(path) + " is the window module of version " + quoted_name(module->version) +
+              " (this program is " +
               VORTANEX_VERSION + ")";
   } else if (module->machine_size != sizeof(Machine) || module->options_size != sizeof(WindowOptions)) {
-    refusal = path + " is the window module of another build of this version";
+    refusal = quoted_name(path) + " is the window module of another build of this version";
   }
   if (!refusal.empty()) {
     ::dlclose(handle);

@@ -10,7 +10,11 @@ void account_lines(Runtime& runtime, std::uint32_t lines) {
     lines -= machine.lines_until_service;
     service_machine(runtime);
     if (runtime.special_keys.event_pending != 0) poll_special_keys(runtime);
-    if (!machine.pace.limited()) lines %= machine.lines_until_service;
+    if (!machine.pace.limited()) {
+      // Whole countdowns left out: their lines count all the same.
+      machine.lines_before_countdown += lines - lines % machine.lines_until_service;
+      lines %= machine.lines_until_service;
+    }
   }
   machine.lines_until_service -= lines;
 }

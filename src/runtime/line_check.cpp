@@ -12,20 +12,28 @@ constexpr std::chrono::milliseconds KEY_WAIT_INTERVAL{20};
 
 }  // namespace
 
+void service_presenter(Runtime& runtime) {
+  runtime.machine.presenter->service(runtime.machine);
+  act_on_pending_signals(runtime);
+}
+
 void service_machine(Runtime& runtime) {
   Machine& machine = runtime.machine;
+  // The countdown has run out: all its lines ran.
+  machine.lines_before_countdown += machine.countdown_lines;
   machine.lines_until_service = Machine::LINES_PER_SERVICE;
-  machine.presenter->service(machine);
-  act_on_pending_signals(runtime);
-  if (machine.pace.limited()) [[unlikely]] machine.lines_until_service = keep_pace(runtime);
+  machine.countdown_lines = Machine::LINES_PER_SERVICE;
+  service_presenter(runtime);
+  if (machine.pace.limited()) [[unlikely]] {
+    machine.lines_until_service = keep_pace(runtime);
+    machine.countdown_lines = machine.lines_until_service;
+  }
 }
 
 std::optional<KeyEvent> poll_key(Runtime& runtime) {
-  Machine& machine = runtime.machine;
-  machine.presenter->service(machine);
-  act_on_pending_signals(runtime);
+  service_presenter(runtime);
   poll_special_keys(runtime);
-  return machine.keyboard.poll();
+  return runtime.machine.keyboard.poll();
 }
 
 KeyEvent wait_for_key(Runtime& runtime) {

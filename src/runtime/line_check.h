@@ -13,6 +13,10 @@ namespace vortanex {
 // signal and keeps to the pace. begin_line calls it every
 // Machine::LINES_PER_SERVICE lines, or every batch of a limited pace.
 void service_machine(Runtime& runtime);
+// The presenter's part of it alone (keys, redraws, a terminating signal),
+// without the pace: for a wait that runs no program lines, such as the
+// next byte of a redirected standard input.
+void service_presenter(Runtime& runtime);
 
 // At the start of every program line: records the statement (the failing
 // position of anything in the line), lets the presenter take keys and

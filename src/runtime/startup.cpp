@@ -2,6 +2,7 @@
 
 #include "runtime/break_checking.h"
 #include "numeric/floating_point.h"
+#include "platform/cp437.h"
 #include "runtime/message_table.h"
 #include "runtime/runtime.h"
 #include "runtime/termination.h"
@@ -24,12 +25,28 @@ constexpr int LOWEST_LAYER_EXIT_CODE = 255;
   terminate_program(runtime, LOWEST_LAYER_EXIT_CODE);
 }
 
+// The NO87 message goes where the PC's DOS writes it: to the console, on
+// whose screen its bytes are glyphs (an escape byte draws an arrow and
+// starts no sequence), or as it is to a redirected standard output. A
+// terminal on standard output that no display draws on shows the glyphs
+// too, so that it never acts on a sequence in the value.
+void write_startup_message(Runtime& runtime, std::string_view message) {
+  if (message.empty()) return;
+  Machine& machine = runtime.machine;
+  if (machine.streams.output_is_console && machine.presenter && !machine.presenter->shows_screen()) {
+    (void)machine.streams.write(glyphs_for_terminal(message) + "\r\n");
+  }
+  runtime.console_port.direct_output(runtime, std::string(message) + "\r\n");
+}
+
 // From the process's start to the program's first line. There is no
 // system version to check and no memory to arrange (the program's
 // variables are zero by construction), so none of those steps can fail.
 void start_up(Runtime& runtime) {
   reset_floating_point(runtime.numeric);
-  if (!init_floating_point(runtime.numeric, runtime.machine)) lowest_layer_report(runtime);
+  const bool numeric_started = init_floating_point(runtime.numeric, runtime.machine);
+  write_startup_message(runtime, runtime.numeric.startup_message);
+  if (!numeric_started) lowest_layer_report(runtime);
   take_over_terminating_signals(runtime);
   runtime.console_port.take_over_display(runtime);
   runtime.run.output_not_console = !runtime.machine.streams.output_is_console;

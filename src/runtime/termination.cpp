@@ -81,7 +81,8 @@ void terminate_program(Runtime& runtime, int exit_code) {
     if (prompted) end_of_run_prompt(runtime);
     if (first_entry && runtime.hooks.before_display_given_back) runtime.hooks.before_display_given_back();
     // The prompt's key has already kept the screen; a signal ends at once.
-    if (first_entry && machine.hold_last_screen && !prompted && !signalled && machine.presenter) {
+    const bool keep = machine.last_screen != Machine::LastScreen::given_back;
+    if (first_entry && keep && !prompted && !signalled && machine.presenter) {
       machine.presenter->hold(machine);
     }
     if (run.display_used) runtime.console_port.give_back_display(runtime);

@@ -110,7 +110,7 @@ window_module() {
 expect_module_loads() {
   local said
   said=$(env -i PATH=/usr/bin:/bin DISPLAY=:9876 "$1" --display window 2>&1 </dev/null)
-  if [ "$said" != "vortanex: the window display cannot be used here: cannot open the X display :9876" ]; then
+  if [ "$said" != "vortanex: the window display cannot be used here: cannot open the X display ':9876'" ]; then
     echo "FAIL: the installed program does not load its window module: $said" >&2
     return 1
   fi
@@ -212,13 +212,19 @@ case $check in
     if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'ok installed'; then
       skip "$name is installed on this system already"
     fi
-    # In a private copy of the system where the kernel allows one: the real
-    # system stays untouched even if the check fails half-way.
-    if [ -z "${VORTANEX_PRIVATE_MOUNTS-}" ] && unshare -m --propagation private true 2>/dev/null; then
+    # Only in a private copy of the system: the real system stays untouched
+    # even if the check fails half-way. The copy is made in a mount
+    # namespace of our own; where the kernel allows none, the check is
+    # skipped, never run on the system itself.
+    outer_mounts=$(readlink /proc/self/ns/mnt)
+    if [ -z "${VORTANEX_OUTER_MOUNTS-}" ] && unshare -m --propagation private true 2>/dev/null; then
       rm -rf "$scratch"
-      exec env VORTANEX_PRIVATE_MOUNTS=1 unshare -m --propagation private bash "$0" "$@"
+      exec env VORTANEX_OUTER_MOUNTS="$outer_mounts" unshare -m --propagation private bash "$0" "$@"
     fi
-    isolated=${VORTANEX_PRIVATE_MOUNTS:+yes}
+    # A namespace other than the one we were started in, not merely a
+    # variable that says so.
+    isolated=no
+    if [ -n "${VORTANEX_OUTER_MOUNTS-}" ] && [ "$outer_mounts" != "$VORTANEX_OUTER_MOUNTS" ]; then isolated=yes; fi
     overlaid=()
     leave() {
       if [ ${#overlaid[@]} -gt 0 ]; then umount -l "${overlaid[@]}" || true; fi
@@ -234,10 +240,7 @@ case $check in
         isolated=no
       fi
     done
-    if [ "$isolated" != yes ]; then
-      echo "note: no private copy of the system here; installing on this system itself" >&2
-      trap 'dpkg -r "$name" >/dev/null 2>&1 || true; leave' EXIT
-    fi
+    [ "$isolated" = yes ] || skip "no private copy of the system can be made here (a mount namespace with overlays of /usr, /etc, /var and /opt); a test never installs on the system itself"
     system_listing >"$scratch/before"
     dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i failed"; }
 

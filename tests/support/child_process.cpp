@@ -92,6 +92,8 @@ struct Launch {
   std::size_t closed_count;
   bool limit_file_size;
   rlimit file_size;
+  bool switch_user;
+  TestUser user;
   int report;
 };
 
@@ -127,6 +129,7 @@ bool prepare_child(const Launch& launch) {
   }
   for (std::size_t k = 0; k < launch.closed_count; ++k) ::close(launch.closed[k]);
   if (launch.limit_file_size && ::setrlimit(RLIMIT_FSIZE, &launch.file_size) != 0) return false;
+  if (launch.switch_user && !become(launch.user)) return false;
   return true;
 }
 
@@ -206,6 +209,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
                       options.closed_streams.size(),
                       options.file_size_limit.has_value(),
                       rlimit{size_limit, size_limit},
+                      options.user.has_value(),
+                      options.user.value_or(TestUser{}),
                       report_write.get()};
   pid_ = ::fork();
   if (pid_ < 0) fail(errno, "fork");

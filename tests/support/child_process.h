@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_user.h"
+
 namespace vortanex::testing {
 
 struct ChildOptions {
@@ -44,6 +46,9 @@ struct ChildOptions {
   std::string directory;     // empty: the test's working directory
   // Descriptors of the test's that the program inherits.
   std::vector<int> kept_descriptors;
+  // The user and group the program runs as, without supplementary groups
+  // (the test must be the superuser); nullopt: the test's own.
+  std::optional<TestUser> user;
 };
 
 // How a child ended.

@@ -383,7 +383,7 @@ TEST_F(PresenterOnPty, ProgressGoesToTheTitleAndTheOldTitleComesBack) {
   machine_.pace.lines_per_second = 60000;
   presenter_->rest(machine_, std::chrono::steady_clock::now() + 10ms);
   const std::string shown = read_master(50ms);
-  EXPECT_NE(shown.find("\x1b]2;vortanex - 2.000 of 3 years, pass 2000 - 60000 lines/s\x1b\\"), std::string::npos);
+  EXPECT_NE(shown.find("\x1b]2;vortanex 66% - 2.000 of 3 years, pass 2000 - 60000 lines/s\x1b\\"), std::string::npos);
   presenter_->give_back(machine_);
   EXPECT_NE(read_master(100ms).find("\x1b[23;0t"), std::string::npos) << "and put back";
 }
@@ -392,6 +392,7 @@ TEST_F(PresenterOnPty, ProgressGoesToTheTitleAndTheOldTitleComesBack) {
 // says so in the title, and keeps the key from the program.
 TEST_F(PresenterOnPty, HoldEndsWithAKeyThatTheProgramNeverSees) {
   start();
+  machine_.last_screen = Machine::LastScreen::held;
   (void)read_master(50ms);
   std::thread typist([this] {
     std::this_thread::sleep_for(300ms);
@@ -408,9 +409,24 @@ TEST_F(PresenterOnPty, HoldEndsWithAKeyThatTheProgramNeverSees) {
 
 TEST_F(PresenterOnPty, HoldEndsOnATerminatingSignal) {
   start();
+  machine_.last_screen = Machine::LastScreen::held;
   machine_.pending_signal.store(15);
   presenter_->hold(machine_);  // returns without a key
   EXPECT_TRUE(seen_.empty());
+}
+
+// Kept, not held (the default): the last screen is drawn and the end goes
+// on at once, no key waited for.
+TEST_F(PresenterOnPty, AKeptScreenIsDrawnWithoutWaiting) {
+  start();
+  machine_.last_screen = Machine::LastScreen::kept;
+  (void)read_master(50ms);
+  machine_.screen.cell(0, 0) = TextCell{'K', 0x0F};
+  machine_.screen.touch();
+  const auto before = std::chrono::steady_clock::now();
+  presenter_->hold(machine_);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 250ms) << "no key waited for";
+  EXPECT_NE(read_master(50ms).find('K'), std::string::npos) << "drawn";
 }
 
 }  // namespace

@@ -330,16 +330,44 @@ TEST_F(RendererTest, PictureThatLooksLikeAGlyphIsNoText) {
 TEST_F(RendererTest, MarginsAndTextRowsOfThePictureAreBlack) {
   enter_graphics();
   draw_glyphs(2, 0, "DONE ", 14);
-  for (PictureMethod method : {PictureMethod::symbols, PictureMethod::sixel}) {
-    TerminalRenderer renderer = make_renderer(100, 30, method);
-    VTermScreenModel term(100, 30);
+  // Reduced (half blocks; a sixel image that does not fit), the text is
+  // repeated as text rows; pixel for pixel the image carries it alone.
+  struct Case {
+    PictureMethod method;
+    int columns, rows;
+    bool text_rows;
+  };
+  for (const Case& c : {Case{PictureMethod::symbols, 100, 30, true}, Case{PictureMethod::sixel, 100, 25, true},
+                        Case{PictureMethod::sixel, 100, 30, false}}) {
+    TerminalRenderer renderer = make_renderer(c.columns, c.rows, c.method);
+    VTermScreenModel term(c.columns, c.rows);
     term.feed(renderer.frame(*screen_));
-    for (const auto& [row, column] : {std::pair{0, 99}, std::pair{10, 90}, std::pair{26, 50}, std::pair{27, 5},
-                                      std::pair{29, 99}}) {
+    const int right = c.columns - 1;
+    const int text_row = c.rows - PICTURE_TEXT_LINES;
+    for (const auto& [row, column] : {std::pair{0, right}, std::pair{10, right - 9}, std::pair{text_row - 1, right - 1},
+                                      std::pair{text_row, 5}, std::pair{c.rows - 1, right}}) {
       EXPECT_EQ(term.cell(row, column).background, TERMINAL_BLACK) << row << "," << column;
     }
-    EXPECT_EQ(term.row_text(27), "DONE");
-    EXPECT_EQ(term.cell(27, 0).foreground, TERMINAL_YELLOW);
+    EXPECT_EQ(term.row_text(text_row), c.text_rows ? "DONE" : "") << c.rows << " rows";
+    if (c.text_rows) {
+      EXPECT_EQ(term.cell(text_row, 0).foreground, TERMINAL_YELLOW);
+    }
+  }
+}
+
+// The text screen on a terminal larger than 80 x 25 stands on black too,
+// as the picture does: no box of the terminal's own background around it.
+TEST_F(RendererTest, TextModeMarginsAreBlack) {
+  fill_text(0x1F);  // white on blue
+  put(0, 0, "The Z Axis is Disabled!!!", 0x1F);
+  TerminalRenderer renderer = make_renderer(120, 40);
+  VTermScreenModel term(120, 40);
+  term.feed(renderer.frame(*screen_));
+  EXPECT_EQ(term.cell(0, 0).background, TERMINAL_BLUE);
+  EXPECT_EQ(term.cell(24, 79).background, TERMINAL_BLUE);
+  for (const auto& [row, column] : {std::pair{0, 80}, std::pair{0, 119}, std::pair{24, 100}, std::pair{25, 0},
+                                    std::pair{39, 119}}) {
+    EXPECT_EQ(term.cell(row, column).background, TERMINAL_BLACK) << row << "," << column;
   }
 }
 

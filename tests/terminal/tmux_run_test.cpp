@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -119,13 +121,17 @@ TEST_F(TmuxRun, ProgressInTheTitleThenTheHeldScreen) {
 }
 
 // The start-up queries leave no trace in tmux: no query that tmux takes
-// for a title (the kitty graphics query), and the title from before comes
-// back at the end.
-TEST_F(TmuxRun, TheCapabilityProbeLeavesThePaneTitleAlone) {
+// for a title (the kitty graphics query); the dialogue's title is the
+// program's name, and the title from before comes back at the end.
+TEST_F(TmuxRun, TheDialogueIsTitledVortanexAndTheOldTitleComesBack) {
   TmuxSession session("printf '\\033]2;before the run\\033\\\\'; " + command());
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.wait_for("TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ?"));
-  EXPECT_EQ(session.pane_title(), "before the run");
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (session.pane_title() != "vortanex" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(session.pane_title(), "vortanex");
   session.send_keys({"C-c"});
   ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
   session.send_text("x");
@@ -135,28 +141,76 @@ TEST_F(TmuxRun, TheCapabilityProbeLeavesThePaneTitleAlone) {
 
 // A pane enlarged while the picture is drawn: when tmux leaves the
 // alternate screen it shrinks it to the old size first, and what that
-// pushed up came back on the shell's screen as rows of picture (held at
-// the end, the picture is what the alternate screen holds then).
+// pushed up came back on the shell's screen as rows of picture (the
+// picture is what the alternate screen holds at the end). With --no-hold
+// nothing of it may stay.
 TEST_F(TmuxRun, EnlargingThePaneDuringTheRunLeavesNothingBehind) {
   {
     std::ofstream replies(dir_->file("replies.txt"));
     replies << "0.001\r\n3\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3.0035E-6\r\nQUIT,0\r\n";
   }
   const std::string d = testing::shell_quote(dir_->path());
-  TmuxSession session("echo before the run; " + testing::shell_quote(VORTANEX_BINARY) + " --display terminal --hold < " + d +
+  TmuxSession session("echo before the run; " + testing::shell_quote(VORTANEX_BINARY) + " --display terminal --no-hold < " + d +
                           "/replies.txt > /dev/null; echo \"EXIT=$?\"; exec sleep 120",
                       60, 20);
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.wait_for("\u2580"));
   session.resize(100, 30);
-  ASSERT_TRUE(session.wait_for("DONE", std::chrono::seconds(30)));
-  session.send_text("q");
-  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  ASSERT_TRUE(session.wait_for("EXIT=0", std::chrono::seconds(30)));
   const std::vector<std::string> rows = session.capture();
   EXPECT_EQ(session.capture_text().find("\u2580"), std::string::npos) << session.capture_text();
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], "before the run");
   EXPECT_EQ(rows[1], "EXIT=0");
+}
+
+// Replies from a file, standard output the terminal: the report is drawn
+// on the picture, without the end-of-run prompt. The last screen stays on
+// the shell's screen after the run, the picture (as half blocks) and the
+// report as the display drew them, and the shell's next line below.
+TEST_F(TmuxRun, TheLastScreenStaysOnTheShellsScreen) {
+  const std::string examples = std::string(VORTANEX_SOURCE_DIR) + "/examples/";
+  TmuxSession session(testing::shell_quote(VORTANEX_BINARY) + " --display terminal < " +
+                      testing::shell_quote(examples + "comet_overflow.txt") + "; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("EXIT=0", std::chrono::seconds(20)));
+  const std::vector<std::string> rows = session.capture();
+  const auto report = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+    return row.find("Overflow in line 510 of module VORTANEX at address 1000:003B") != std::string::npos;
+  });
+  ASSERT_NE(report, rows.end()) << session.capture_text();
+  EXPECT_NE(session.capture_text().find("\u2580"), std::string::npos) << "the picture";
+  ASSERT_NE(report + 1, rows.end());
+  EXPECT_EQ(*(report + 1), "EXIT=0") << "the prompt follows the kept screen";
+}
+
+// Replies from a file named on the command line are typed ahead: the
+// keyboard stays the terminal's, so the run goes as if typed, with the
+// time it has left in the title once it has gone a few seconds; Ctrl+C
+// breaks it, the prompt waits for a key, and the last screen stays.
+TEST_F(TmuxRun, RepliesFromAFileNamedOnTheCommandLine) {
+  const std::string examples = std::string(VORTANEX_SOURCE_DIR) + "/examples/";
+  TmuxSession session(testing::shell_quote(VORTANEX_BINARY) + " --display terminal " +
+                      testing::shell_quote(examples + "fifteen_stars.txt") + "; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  const auto title_has = [&](const std::string& part) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (session.pane_title().find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(title_has(" of 5 years, pass ")) << session.pane_title();
+  ASSERT_TRUE(title_has(" left - ")) << session.pane_title();
+  const std::string title = session.pane_title();
+  EXPECT_TRUE(title.starts_with("vortanex ")) << title;
+  EXPECT_NE(title.substr(0, 22).find(" left"), std::string::npos) << "in the first characters: " << title;
+  session.send_keys({"C-c"});
+  ASSERT_TRUE(session.wait_for("Hit any key to return to system"));
+  session.send_text("x");
+  ASSERT_TRUE(session.wait_for("EXIT=0"));
+  EXPECT_NE(session.capture_text().find("*Break*"), std::string::npos) << session.capture_text();
 }
 
 TEST_F(TmuxRun, CtrlCBreaksARunThatNeverEnds) {
@@ -329,7 +383,9 @@ class TmuxJobControl : public TmuxSignal {
     session.send_keys({"Enter"});
   }
   void record_settings_after(TmuxSession& session) const {
-    run(session, "stty -a > " + testing::shell_quote(dir_->path()) + "/after; echo settled");
+    // Typed at the shell, the command stands on the screen at once: the
+    // word it prints must not be in it.
+    run(session, "stty -a > " + testing::shell_quote(dir_->path()) + "/after; echo sett''led");
   }
   bool stopped() const {
     const std::string stat = text_so_far("/proc/" + program_id() + "/stat");
@@ -461,7 +517,7 @@ TEST_F(TmuxRun, AReaderOfStandardOutputThatLeavesEndsTheRunWithEverythingGivenBa
   }
   const std::string d = testing::shell_quote(dir_->path());
   TmuxSession session("stty -a > " + d + "/before; { " + testing::shell_quote(VORTANEX_BINARY) +
-                      " --display terminal --speed max --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
+                      " --display terminal --no-hold --speed max --trace " + d + "/t.csv --snapshot " + d + "/s.png < " + d +
                       "/in.txt; echo $? > " + d + "/status; } | sed -n /QUIT,0/q; echo \"EXIT=$(cat " + d +
                       "/status)\"; stty -a > " + d + "/after; echo settled; exec sleep 120");
   ASSERT_TRUE(session.started());
@@ -492,6 +548,65 @@ TEST_F(TmuxRun, APrinterFifoWithoutAReaderIsDeviceIoError) {
   ASSERT_TRUE(session.wait_for("EXIT=0"));
   expect_terminal_restored(session);
 }
+
+}  // namespace
+}  // namespace vortanex
+
+namespace vortanex {
+namespace {
+
+// A session takes its server and its socket with it.
+TEST(TmuxSessionEnd, LeavesNoServerAndNoSocket) {
+  if (!testing::TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  std::string socket;
+  {
+    testing::TmuxSession session("exec sleep 60");
+    ASSERT_TRUE(session.started());
+    socket = session.socket_path();
+    EXPECT_TRUE(std::filesystem::exists(socket));
+  }
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(socket).parent_path()));
+  EXPECT_NE(testing::run_shell("tmux -S " + testing::shell_quote(socket) + " has-session 2>/dev/null").exit_code, 0);
+}
+
+}  // namespace
+}  // namespace vortanex
+
+namespace vortanex {
+namespace {
+
+// A NO87 value that would set the pane's title and the clipboard, were
+// its bytes sent to the terminal: on the terminal display they are drawn
+// on the PC's screen, and headless, on a terminal no display draws on,
+// they are shown as the PC's glyphs; either way tmux takes no sequence
+// from them.
+class HostileNo87 : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileNo87, NeitherSetsThePaneTitleNorTheClipboard) {
+  if (!testing::TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const testing::TempDir dir("vortanex-tmux");
+  {
+    std::ofstream replies(dir.file("replies.txt"));
+    replies << "0.01\r\n0.5\r\n0,0\r\n0,0\r\n1\r\n1,0\r\n0,6.2831853\r\n3E-6\r\nQUIT,0\r\n";
+  }
+  testing::TmuxSession session(
+      "printf '\\033]2;before the run\\033\\\\'; "
+      "NO87=\"$(printf '  \\033]2;PWNED\\007\\033]52;c;SU5KRUNURUQ=\\007')\" " +
+      testing::shell_quote(VORTANEX_BINARY) + " --display " + GetParam() + " < " +
+      testing::shell_quote(dir.file("replies.txt")) + "; echo \"EXIT=$?\"; exec sleep 120");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for("EXIT=0", std::chrono::seconds(30))) << session.capture_text();
+  EXPECT_EQ(session.pane_title(), "before the run");
+  EXPECT_EQ(session.paste_buffers(), "") << "the clipboard was set";
+  if (std::string(GetParam()) == "headless") {
+    const std::string pane = session.capture_text();
+    EXPECT_NE(pane.find("]2;PWNED"), std::string::npos) << pane;
+    EXPECT_NE(pane.find("]52;c;SU5KRUNURUQ="), std::string::npos) << pane;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, HostileNo87, ::testing::Values("terminal", "headless"));
 
 }  // namespace
 }  // namespace vortanex

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/desktop_session.h"
@@ -62,6 +63,21 @@ TEST(DesktopEntry, ItsCommandOpensTheWindowOfItsWindowClass) {
     std::string same_class;
     EXPECT_EQ(desktop.shell("xdotool search --class '^" + entry["StartupWMClass"] + "$'", &same_class), 0);
     EXPECT_NE(same_class.find(*window), std::string::npos) << "StartupWMClass=" << entry["StartupWMClass"];
+    // A short run: its end stays in the window (until a key or the close
+    // button), not gone within a moment of "DONE ".
+    ASSERT_EQ(desktop.shell("xdotool windowfocus --sync " + *window), 0);
+    for (const char* keys : {"type --delay 20 0.5", "key Return", "type --delay 20 1", "key Return", "key F10"}) {
+      ASSERT_EQ(desktop.shell(std::string("xdotool ") + keys), 0) << keys;
+    }
+    std::string title;
+    for (int i = 0; i < 100 && title.find("press a key to close") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(100ms);
+      title.clear();
+      desktop.shell("xdotool getwindowname " + *window, &title);
+    }
+    EXPECT_NE(title.find("press a key to close"), std::string::npos) << title;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(program.running()) << "the end is kept";
     ASSERT_TRUE(desktop.request_close(*window));
     EXPECT_EQ(program.exit_code_within(10s), 0);
   }

@@ -38,7 +38,10 @@ TEST(GraphicalDisplay, TheReasonNamesTheDisplayTried) {
   ScopedEnvironment no_driver("SDL_VIDEODRIVER", std::nullopt);
   ScopedEnvironment no_wayland("WAYLAND_DISPLAY", std::nullopt);
   ScopedEnvironment dead("DISPLAY", ":9876");
-  EXPECT_EQ(graphical_display_problem(), "cannot open the X display :9876");
+  EXPECT_EQ(graphical_display_problem(), "cannot open the X display ':9876'");
+  // The value is quoted: a control sequence in it is written as text.
+  ScopedEnvironment hostile("DISPLAY", "\x1b]2;A\a:9876");
+  EXPECT_EQ(graphical_display_problem(), "cannot open the X display ''$'\\033'']2;A'$'\\a'':9876'");
 }
 
 // The built program on a display that is not there: exactly one line on
@@ -57,7 +60,7 @@ TEST(GraphicalDisplay, TheProgramSaysSoInOneLine) {
   testing::ChildProcess program(options);
   EXPECT_EQ(program.exit_code_within(std::chrono::seconds(20)), 2);
   const std::string text = testing::read_file(directory.file("stderr.txt"));
-  EXPECT_EQ(text, "vortanex: the window display cannot be used here: cannot open the X display :9876\n");
+  EXPECT_EQ(text, "vortanex: the window display cannot be used here: cannot open the X display ':9876'\n");
 }
 
 }  // namespace

@@ -208,8 +208,8 @@ TEST_F(WindowEndToEnd, BreakKeyEndsTheRunAfterTheKeyWait) {
   EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }
 
-TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
-  start();
+TEST_F(WindowEndToEnd, WithNoHoldTheNormalEndClosesTheWindow) {
+  start({"--no-hold"});
   ASSERT_FALSE(HasFatalFailure());
   reply("0.5");
   reply("1");
@@ -218,8 +218,10 @@ TEST_F(WindowEndToEnd, NormalEndClosesTheWindow) {
   EXPECT_FALSE(desktop_->find_window("vortanex", 1s));
 }
 
-TEST_F(WindowEndToEnd, HoldKeepsTheLastScreenUntilAKey) {
-  start({"--hold"});
+// The end stays in view by default (as with --hold): the picture with
+// "DONE " until a key, the title saying so.
+TEST_F(WindowEndToEnd, TheLastScreenIsKeptUntilAKeyByDefault) {
+  start();
   ASSERT_FALSE(HasFatalFailure());
   reply("0.5");
   reply("1");
@@ -230,6 +232,18 @@ TEST_F(WindowEndToEnd, HoldKeepsTheLastScreenUntilAKey) {
   const std::optional<RgbImage> s = shot("held.png");
   ASSERT_TRUE(s);
   EXPECT_GT(white_pixels(*s, 0, 384, 40, 16), 0) << "DONE  on the picture";
+  type("key space");
+  EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
+}
+
+// Replies from a file named on the command line: typed ahead, the run goes
+// at once, and its end stays until a key in the window.
+TEST_F(WindowEndToEnd, RepliesFromAFileNamedOnTheCommandLine) {
+  start({"--speed", "8x", std::string(VORTANEX_SOURCE_DIR) + "/examples/sun_earth.txt"});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(wait_for_title(" of 3 years, pass ")) << title() << stderr_text();
+  ASSERT_TRUE(wait_for_title("press a key to close")) << title() << stderr_text();
+  EXPECT_TRUE(program_->running());
   type("key space");
   EXPECT_EQ(program_->exit_code_within(10s), 0) << stderr_text();
 }

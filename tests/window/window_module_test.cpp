@@ -39,7 +39,7 @@ TEST(WindowModule, IsFoundBesideTheProgramInItsBuildTreeElseWhereItIsInstalled) 
   std::string error;
 
   EXPECT_EQ(find_window_module(bin, error), "");
-  EXPECT_EQ(error, "its module is missing (looked for " + built + " and " + installed + ")");
+  EXPECT_EQ(error, "its module is missing (looked for '" + built + "' and '" + installed + "')");
 
   // A folder of the module's name is no module.
   fs::create_directories(installed);
@@ -72,7 +72,7 @@ TEST(GraphicalDisplay, IsAskedThroughTheModule) {
   const testing::ScopedEnvironment display("DISPLAY", ":9876");
   const testing::ScopedEnvironment no_wayland("WAYLAND_DISPLAY", std::nullopt);
   const testing::ScopedEnvironment no_driver("SDL_VIDEODRIVER", std::nullopt);
-  EXPECT_EQ(load.module->display_problem(), "cannot open the X display :9876");
+  EXPECT_EQ(load.module->display_problem(), "cannot open the X display ':9876'");
 }
 
 // The module's copy of the machine model watches the program's end
@@ -114,13 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "its module cannot be loaded: libvortanex_test_absent_library.so: cannot open shared object "
                       "file: No such file or directory"},
         RefusedModule{"no_entry", VORTANEX_ABSENT_LIBRARY,
-                      std::string(VORTANEX_ABSENT_LIBRARY) + " is not a window module"},
+                      "'" + std::string(VORTANEX_ABSENT_LIBRARY) + "'" + " is not a window module"},
         RefusedModule{"another_version", VORTANEX_MODULE_OF_OTHER_VERSION,
-                      std::string(VORTANEX_MODULE_OF_OTHER_VERSION) +
-                          " is the window module of version 0.0.0 (this program is 1.0.0)"},
+                      "'" + std::string(VORTANEX_MODULE_OF_OTHER_VERSION) + "'" +
+                          " is the window module of version '0.0.0' (this program is 1.0.0)"},
         RefusedModule{"another_machine_model", VORTANEX_MODULE_OF_OTHER_MACHINE,
-                      std::string(VORTANEX_MODULE_OF_OTHER_MACHINE) +
-                          " is the window module of another build of this version"}),
+                      "'" + std::string(VORTANEX_MODULE_OF_OTHER_MACHINE) + "'" +
+                          " is the window module of another build of this version"},
+        RefusedModule{"entry_gives_nothing", VORTANEX_MODULE_GIVING_NOTHING,
+                      "'" + std::string(VORTANEX_MODULE_GIVING_NOTHING) + "'" +
+                          " is not a window module (its entry gives no module)"}),
     [](const ::testing::TestParamInfo<RefusedModule>& info) { return std::string(info.param.what); });
 
 // The built program, copied away from its build tree, with what a test
@@ -163,9 +166,10 @@ TEST_F(WindowModuleRun, WithoutItTheWindowIsNotAvailable) {
   const Outcome outcome = run(program(), {"--display", "window"}, {{"DISPLAY", ":9876"}});
   EXPECT_EQ(outcome.exit_code, 2);
   const std::string start =
-      "vortanex: the window display cannot be used here: its module is missing (looked for " + module_place() + " and ";
+      "vortanex: the window display cannot be used here: its module is missing (looked for '" + module_place() +
+      "' and '";
   EXPECT_EQ(outcome.err.substr(0, start.size()), start);
-  EXPECT_TRUE(outcome.err.ends_with(")\n")) << outcome.err;
+  EXPECT_TRUE(outcome.err.ends_with("')\n")) << outcome.err;
   EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
 }
 

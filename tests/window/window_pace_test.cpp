@@ -55,7 +55,7 @@ TEST(WindowPace, RestTakesInputAtOnceAndShowsTheProgress) {
   EXPECT_EQ(machine.keyboard.poll(), KeyEvent::byte('q'));
   // A rest without input sleeps to its deadline and shows where the run is.
   window.presenter->rest(machine, window.now + 1ms);
-  EXPECT_EQ(title_of(window), "vortanex - 0.250 of 3 years, pass 250 - 60000 lines/s");
+  EXPECT_EQ(title_of(window), "vortanex 8% - 0.250 of 3 years, pass 250 - 60000 lines/s");
 }
 
 TEST(WindowPace, HoldWaitsForAKeyThatTheProgramNeverSees) {

@@ -304,10 +304,12 @@ KeyEvent LineEditor::next_key() {
 }
 
 // Standard input that is not the console: one byte per key; line feeds
-// are ignored, and the end of the input is "Input past end of file".
+// are ignored, and the end of the input is "Input past end of file". A byte
+// runs no program line of its own, so it costs no time of the pace: the
+// lines that act on it keep to the pace at their line starts.
 KeyEvent LineEditor::next_input_byte() {
   for (;;) {
-    service_machine(runtime_);
+    service_presenter(runtime_);
     poll_special_keys(runtime_);
     ByteSource* input = runtime_.machine.streams.input.get();
     const std::optional<std::uint8_t> byte = input ? input->read_byte() : std::nullopt;

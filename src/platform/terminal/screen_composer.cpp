@@ -141,13 +141,22 @@ TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& s
     const int text_lines = std::min(PICTURE_TEXT_LINES, rows);
     const int picture_rows = rows - text_lines;
     paint_black(screen, settings.true_colour, grid);
+    // An image shown pixel for pixel carries its text legibly itself:
+    // repeated below, "DONE " would stand there twice.
+    bool text_in_picture = false;
     if (settings.method == PictureMethod::symbols) {
       compose_symbols(screen, settings.symbols, g.columns, picture_rows, settings.true_colour, grid);
     } else {
-      mark_image(place_picture(g), grid);
+      const PicturePlacement place = place_picture(g);
+      mark_image(place, grid);
+      text_in_picture = place.picture_width == PIXEL_WIDTH && place.picture_height == PIXEL_HEIGHT;
     }
-    compose_picture_text(screen, picture_rows, text_lines, settings.true_colour, grid);
+    if (!text_in_picture) compose_picture_text(screen, picture_rows, text_lines, settings.true_colour, grid);
   } else {
+    // Beyond the 80 x 25 cells, black too: one rule with the picture, so
+    // that a light terminal shows no box around the PC's screen. (The text
+    // cells' colours are palette indices, and so is this black.)
+    paint_black(screen, false, grid);
     compose_text_mode(screen, rows, grid);
   }
   const std::string notice = size_notice(g);

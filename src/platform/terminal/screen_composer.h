@@ -56,9 +56,11 @@ int terminal_colour_index(int pc_colour);
 // Where the picture goes for an image method.
 PicturePlacement place_picture(const TerminalGeometry& geometry);
 
-// Composes the whole terminal screen. In graphics mode the text rows
-// repeat the rows of the text grid that hold text, and with an image
-// method the picture's cells are marked as image cells.
+// Composes the whole terminal screen, on black wherever the PC's screen
+// leaves room. In graphics mode the text rows repeat the rows of the text
+// grid that hold text (unless an image shows the picture pixel for pixel,
+// its text as legible as on the PC), and with an image method the
+// picture's cells are marked as image cells.
 TerminalGrid compose_screen(const ScreenMemory& screen, const ComposeSettings& settings);
 
 // The text of the small-terminal notice, or empty when the terminal is big

@@ -27,13 +27,17 @@ using std::chrono::milliseconds;
 
 // While the program computes: the text screen at most 30 times a second;
 // the picture, whose every redraw reads all its pixels, at most 15 times
-// as symbols and 5 times as an image.
+// as symbols and 25 times as an image (smooth enough for the dots to
+// grow steadily). A terminal slower than that takes each image at its own
+// pace: no new one is made while it still reads the last (write
+// back-pressure), and the cost factor below bounds the encoding.
 constexpr milliseconds TEXT_INTERVAL{33};
 constexpr milliseconds SYMBOL_INTERVAL{66};
-constexpr milliseconds IMAGE_INTERVAL{200};
-// And never more often than this many times its own cost, so that
-// drawing takes at most about 4 % of the program's time, however slow the
-// encoding (a sixel image of the whole picture takes milliseconds).
+constexpr milliseconds IMAGE_INTERVAL{40};
+// And, at no limit of the pace, never more often than this many times its
+// own cost, so that drawing takes at most about 4 % of the program's time,
+// however slow the encoding (a sixel image of the whole picture takes
+// milliseconds).
 constexpr int COST_FACTOR = 25;
 // How often the running program looks for keys (the break must act
 // within a few milliseconds).
@@ -128,6 +132,12 @@ class TerminalPresenter final : public Presenter {
 
   // Keys here are the display's own: none reaches the program.
   void hold(Machine& machine) override {
+    // The last screen is drawn whole, to be left on the normal screen at
+    // the give-back; only a held one waits for a key here.
+    check_resize();
+    if (text_pacer_.changed(machine.screen.generation)) redraw(machine, Clock::now(), true);
+    kept_ = true;
+    if (machine.last_screen != Machine::LastScreen::held) return;
     shared_keys_.begin_hold();
     bool pressed = false;
     while (!pressed && machine.pending_signal.load(std::memory_order_acquire) == 0) {
@@ -185,15 +195,19 @@ class TerminalPresenter final : public Presenter {
     // left as it stood (the run ended in text mode, as a failure in the
     // dialogue does), it is read now. A normal end and an end by a signal
     // name no row: nothing is kept.
-    std::string kept = report_;
-    if (kept.empty() && machine.report_row && !machine.screen.is_graphics()) {
-      const std::vector<std::string> rows = text_screen_rows(machine.screen);
-      if (*machine.report_row < static_cast<int>(rows.size())) kept = rows[static_cast<std::size_t>(*machine.report_row)];
-    }
+    // With the end kept (the default), the whole last screen as it was
+    // drawn stays there instead, the shell's prompt after it.
     std::string epilogue;
-    if (!kept.empty()) {
+    if (kept_ || (!report_.empty() && machine.last_screen != Machine::LastScreen::given_back)) {
+      epilogue = renderer_.kept_screen();
+    } else {
+      std::string kept = report_;
+      if (kept.empty() && machine.report_row && !machine.screen.is_graphics()) {
+        const std::vector<std::string> rows = text_screen_rows(machine.screen);
+        if (*machine.report_row < static_cast<int>(rows.size())) kept = rows[static_cast<std::size_t>(*machine.report_row)];
+      }
       for (char c : kept) escape::append_utf8(epilogue, shown_character(static_cast<std::uint8_t>(c)));
-      epilogue += "\r\n";
+      if (!kept.empty()) epilogue += "\r\n";
     }
     session_->give_back(epilogue);
     // Said once the screen is the shell's again: written meanwhile, the
@@ -282,7 +296,10 @@ class TerminalPresenter final : public Presenter {
       session_->send(frame);
     }
     const Clock::time_point done = Clock::now();
-    not_before_ = done + (done - now) * (COST_FACTOR - 1);
+    // Flat out, the drawing's share is bounded; at a limited pace the
+    // program rests between its batches, and the drawing takes its time
+    // from those rests instead.
+    not_before_ = machine.pace.limited() ? done : done + (done - now) * (COST_FACTOR - 1);
     text_pacer_.drawn(machine.screen.generation, now);
     picture_pacer_.drawn(machine.screen.generation, now);
   }
@@ -312,6 +329,7 @@ class TerminalPresenter final : public Presenter {
   unsigned services_ = 0;
   Clock::time_point last_byte_{};
   std::string report_;
+  bool kept_ = false;  // the last screen was drawn to be kept
   std::vector<std::string> saved_;  // what the screen-saving key did
   SharedKeys shared_keys_;
 };

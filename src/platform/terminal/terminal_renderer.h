@@ -25,6 +25,12 @@ class TerminalRenderer {
   void forget();
   // Bytes that remove what only this renderer put there (images).
   std::string clear_images() const;
+  // The last frame again, for the terminal's normal screen once the
+  // alternate screen is left: from the cursor's line down (scrolling the
+  // shell's lines up to make room), its rows up to the last that shows
+  // anything, the image where it stood, and the cursor at the start of the
+  // line below, where the shell's prompt follows. Empty when nothing shows.
+  std::string kept_screen() const;
 
   // The text the user saw in the last frame, row by row (code page 437):
   // the text screen, or the text the console wrote on the picture.
@@ -40,6 +46,7 @@ class TerminalRenderer {
   // The generation of the picture the terminal shows as an image.
   std::optional<std::uint64_t> picture_generation_;
   bool kitty_image_shown_ = false;
+  std::string last_image_;  // the image's bytes as last sent, placed at the top left
 };
 
 // The text rows of the text screen, trailing blanks dropped.

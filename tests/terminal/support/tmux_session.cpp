@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <sstream>
 #include <thread>
 
@@ -13,22 +12,24 @@ namespace vortanex::testing {
 bool TmuxSession::tmux_available() { return on_path("tmux"); }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
-  // One private server per session; the address keeps two sessions of
-  // one test process apart.
-  socket_ = "vortanex-test-" + std::to_string(::getpid()) + "-" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(this) % 1000003);
-  started_ = tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
-                   command})
+  // One private server per session, at an address of its own.
+  socket_ = folder_.path() + "/server";
+  started_ = tmux({"-f", "/dev/null", "start-server", ";", "set-option", "-s", "set-clipboard", "on", ";",
+                   "new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), command})
                  .has_value();
 }
 
 TmuxSession::~TmuxSession() { kill_server(); }
 
-void TmuxSession::kill_server() { tmux({"kill-server"}); }
+void TmuxSession::kill_server() {
+  tmux({"kill-server"});
+  // The server does not always take its socket with it.
+  ::unlink(socket_.c_str());
+}
 
 std::optional<std::string> TmuxSession::tmux(const std::vector<std::string>& arguments) const {
   ChildOptions options;
-  options.argv = {"tmux", "-L", socket_};
+  options.argv = {"tmux", "-S", socket_};
   options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.capture_stdout = true;
   options.stderr_path = "/dev/null";
@@ -63,6 +64,10 @@ std::string TmuxSession::pane_title() const {
   std::string title = tmux({"display-message", "-p", "-t", "0", "#{pane_title}"}).value_or("");
   while (!title.empty() && title.back() == '\n') title.pop_back();
   return title;
+}
+
+std::string TmuxSession::paste_buffers() const {
+  return tmux({"list-buffers", "-F", "#{buffer_sample}"}).value_or("");
 }
 
 bool TmuxSession::wait_for(const std::string& text, std::chrono::milliseconds timeout) const {

@@ -1,10 +1,16 @@
 #pragma once
 // A private tmux server with one 80 x 25 pane running a command: keys go
-// in with send-keys, the pane's text comes out with capture-pane.
+// in with send-keys, the pane's text comes out with capture-pane. Its
+// socket lies in a folder of its own, removed with the session, so that
+// no test leaves a server or a socket behind. The pane may set the
+// clipboard (OSC 52 becomes a paste buffer), so that a test can see
+// whether the program let a sequence through.
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace vortanex::testing {
 
@@ -30,6 +36,11 @@ class TmuxSession {
   std::string capture_text() const;
   // The title the program in the pane set (OSC 2).
   std::string pane_title() const;
+  // The paste buffers' contents, one a line: what the pane put on the
+  // clipboard.
+  std::string paste_buffers() const;
+  // Where the server listens.
+  const std::string& socket_path() const { return socket_; }
   // Waits until some row of the pane contains `text`.
   bool wait_for(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
@@ -37,6 +48,7 @@ class TmuxSession {
   // tmux on this session's server; its standard output, or nothing when
   // it failed.
   std::optional<std::string> tmux(const std::vector<std::string>& arguments) const;
+  TempDir folder_{"vortanex-tmux-socket"};
   std::string socket_;
   bool started_ = false;
 };
