@@ -12,6 +12,7 @@
 #include "app/process.h"
 #include "numeric/host_machine.h"
 #include "sim/gravity_integrator.h"
+#include "sim/certified_step_entry.h"
 #include "sim/guarded_step.h"
 #if VORTANEX_HAS_X87
 #include "sim/plain_step.h"
@@ -60,7 +61,8 @@ void load(StarTable& s, const std::array<Body, MAX_STARS>& bodies) {
 // The step on the run's arithmetic: the x87 unit where there is one (the
 // default), or the software arithmetic the benchmark's name gives.
 template <typename Step>
-void step_on(benchmark::State& state, Arithmetic arithmetic, Step step) {
+void step_on(benchmark::State& state, Arithmetic arithmetic, Step step,
+             VectorLanes lanes = widest_vector_lanes()) {
   const int n = static_cast<int>(state.range(0));
   const auto bodies = bound_system(n);
   auto process = std::make_unique<Process>();
@@ -68,6 +70,7 @@ void step_on(benchmark::State& state, Arithmetic arithmetic, Step step) {
   // real run with no display.
   process->machine.presenter = make_headless_presenter(-1);
   process->numeric.arithmetic = arithmetic;
+  process->numeric.lanes = lanes;  // as start-up chooses them
   load(process->program.stars, bodies);
   process->program.run.n = static_cast<Real>(n);
   process->program.run.dt = TIME_STEP;
@@ -92,8 +95,20 @@ void BM_advance_step_x87_exact_software(benchmark::State& state) {
   step_on(state, Arithmetic::software, checked_step);
 }
 void BM_advance_step_no87(benchmark::State& state) { step_on(state, Arithmetic::no87, checked_step); }
-// The step the run takes: on the x87 unit plain under its guard.
-void BM_guarded_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, guarded_advance_step); }
+// The step the run takes on this machine's default arithmetic, and on each
+// software arithmetic (as on a machine without the unit): under its guard,
+// the certified step or the unit's plain one, whichever the run picks.
+void BM_run_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, guarded_advance_step); }
+void BM_run_step_x87_exact_software(benchmark::State& state) {
+  step_on(state, Arithmetic::software, guarded_advance_step);
+}
+void BM_run_step_no87(benchmark::State& state) { step_on(state, Arithmetic::no87, guarded_advance_step); }
+// Each guarded step by name: the certified one, and the unit's plain one.
+void BM_certified_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, certified_advance_step); }
+void BM_certified_step_two_lanes(benchmark::State& state) {
+  step_on(state, HOST_ARITHMETIC, certified_advance_step, VectorLanes::two);
+}
+void BM_unit_plain_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, unit_plain_advance_step); }
 
 // The same step, written directly: every operation in long double, every
 // assignment a conversion to float. Kept out of line and aligned, so that
@@ -154,7 +169,7 @@ void BM_bare_step(benchmark::State& state) {
 // state), a copy inlined at PAD bytes past a 64-byte boundary like the bare
 // loop's copies: the two compared at the same offsets in one launch.
 template <int PAD>
-[[gnu::noipa, gnu::aligned(64), gnu::flatten]] plain::StepEnd plain_step_at(StarTable& t, float accel, int n,
+[[gnu::noipa, gnu::aligned(64), gnu::flatten]] StepEnd plain_step_at(StarTable& t, float accel, int n,
                                                                                float dt) {
   asm volatile(".rept %c0\n\tnop\n\t.endr" : : "i"(PAD));
   return plain::step(t, accel, n, dt);
@@ -165,13 +180,29 @@ void BM_plain_step(benchmark::State& state) {
   table_step(state, [](StarTable& t, int n, float dt) { benchmark::DoNotOptimize(plain_step_at<PAD>(t, 0.0f, n, dt)); });
 }
 BENCHMARK(BM_plain_step<0>)->Name("BM_plain_step_offset0")->Arg(15);
+// The certified step's computation alone (no guard, no saved state), in
+// the widest lanes here.
+void BM_certified_table_step(benchmark::State& state) {
+  table_step(state, [](StarTable& t, int n, float dt) {
+    std::uint32_t exact = 0;
+    benchmark::DoNotOptimize(certified_table_step<ExtendedReal>(t, 0.0f, n, dt, widest_vector_lanes(), exact));
+  });
+}
+BENCHMARK(BM_certified_table_step)->Arg(15);
 BENCHMARK(BM_plain_step<16>)->Name("BM_plain_step_offset16")->Arg(15);
 BENCHMARK(BM_plain_step<32>)->Name("BM_plain_step_offset32")->Arg(15);
 BENCHMARK(BM_plain_step<48>)->Name("BM_plain_step_offset48")->Arg(15);
 #endif
 
 BENCHMARK(BM_advance_step)->Arg(2)->Arg(5)->Arg(15);
-BENCHMARK(BM_guarded_step)->Arg(2)->Arg(5)->Arg(15);
+BENCHMARK(BM_run_step)->Arg(2)->Arg(5)->Arg(15);
+BENCHMARK(BM_run_step_x87_exact_software)->Arg(15);
+BENCHMARK(BM_run_step_no87)->Arg(15);
+BENCHMARK(BM_certified_step)->Arg(15);
+BENCHMARK(BM_certified_step_two_lanes)->Arg(15);
+#if VORTANEX_HAS_X87
+BENCHMARK(BM_unit_plain_step)->Arg(15);
+#endif
 BENCHMARK(BM_advance_step_x87_exact_software)->Arg(15);
 BENCHMARK(BM_advance_step_no87)->Arg(15);
 BENCHMARK(BM_bare_step<0>)->Name("BM_bare_step")->Arg(2)->Arg(5)->Arg(15);

@@ -1,7 +1,7 @@
 // The whole program, headless, on the 15-star system of the integrator
 // benchmark: dialogue from redirected input, 100,000 passes of the run loop
 // (step, frame, time advance, line starts, presenter service), "DONE ".
-// Compare the time per pass with BM_guarded_step_in_started_process: the
+// Compare the time per pass with BM_run_step_in_started_process: the
 // frame and the rest of the loop should add less than 15 % to the step.
 #include <benchmark/benchmark.h>
 
@@ -56,8 +56,13 @@ constexpr std::uint64_t PASSES = 100000;
 const char* const DT = "0.0009765625";
 const char* const RUN_LENGTH = "97.65576171875";
 
-std::uint64_t run_headless(const std::string& keys) {
+std::uint64_t run_headless(const std::string& keys, Arithmetic arithmetic) {
   auto process = std::make_unique<Process>();
+  if (arithmetic == Arithmetic::no87) {
+    process->machine.environment.entries.push_back("NO87=");
+  } else {
+    process->numeric.without_no87 = arithmetic;
+  }
   process->machine.presenter = make_headless_presenter(-1);
   process->machine.streams.input = std::make_unique<StringSource>(keys);
   process->machine.streams.input_is_console = false;
@@ -69,17 +74,24 @@ std::uint64_t run_headless(const std::string& keys) {
   return passes;
 }
 
-void BM_whole_run(benchmark::State& state) {
+// The whole run on this machine's default arithmetic, and on each software
+// arithmetic (as on a machine without the unit).
+void whole_run_on(benchmark::State& state, Arithmetic arithmetic) {
   const std::string keys = bound_system_replies(MAX_STARS, DT, RUN_LENGTH);
   std::uint64_t passes = 0;
-  for (auto _ : state) passes += run_headless(keys);
+  for (auto _ : state) passes += run_headless(keys, arithmetic);
   if (passes != PASSES * state.iterations()) state.SkipWithError("the run did not make 100,000 passes");
   state.counters["passes_per_second"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
   state.counters["seconds_per_pass"] = benchmark::Counter(
       static_cast<double>(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
       benchmark::Counter::kIs1000);
 }
+void BM_whole_run(benchmark::State& state) { whole_run_on(state, HOST_ARITHMETIC); }
+void BM_whole_run_x87_exact_software(benchmark::State& state) { whole_run_on(state, Arithmetic::software); }
+void BM_whole_run_no87(benchmark::State& state) { whole_run_on(state, Arithmetic::no87); }
 BENCHMARK(BM_whole_run)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_whole_run_x87_exact_software)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_whole_run_no87)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Runs `measure` inside a started process, once the dialogue has entered
 // the 15 stars and one pass has been made: the screen is still in mode 12
@@ -126,7 +138,7 @@ void step_in_started_process(benchmark::State& state) {
 }
 void checked_step(Runtime& runtime, ProgramState& program) { advance_step(runtime, program); }
 BENCHMARK(step_in_started_process<checked_step>)->Name("BM_step_in_started_process");
-BENCHMARK(step_in_started_process<guarded_advance_step>)->Name("BM_guarded_step_in_started_process");
+BENCHMARK(step_in_started_process<guarded_advance_step>)->Name("BM_run_step_in_started_process");
 
 }  // namespace
 }  // namespace vortanex

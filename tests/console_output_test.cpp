@@ -5,7 +5,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "console/screen_modes.h"
@@ -93,6 +96,67 @@ TEST(ConsoleOutput, PrinterFailingDuringATextStopsTheTextAtThatCharacter) {
     EXPECT_EQ(outcome, 0) << c.what << " (1, 2: the error; 3: the screen; 4: the cursor; 10: no limit)";
     EXPECT_EQ(read_file(printer.path()), c.printed) << c.what;
   }
+}
+
+// A redirected standard output that takes some bytes and then fails: the
+// screen shows the text up to the character whose copy failed, as if each
+// character had been written and copied on its own, and the text goes out
+// a row's piece at a time, not a character at a time.
+class CountingSink : public ByteSink {
+ public:
+  CountingSink(std::string& target, std::size_t room, int& writes) : target_(target), room_(room), writes_(writes) {}
+  bool write(std::span<const std::uint8_t> bytes) override { return write_counted(bytes) == bytes.size(); }
+  std::size_t write_counted(std::span<const std::uint8_t> bytes) override {
+    ++writes_;
+    const std::size_t taken = std::min(bytes.size(), room_ - std::min(room_, target_.size()));
+    target_.append(reinterpret_cast<const char*>(bytes.data()), taken);
+    return taken;
+  }
+
+ private:
+  std::string& target_;
+  std::size_t room_;
+  int& writes_;
+};
+
+TEST(ConsoleOutput, RedirectedOutputTakesARowAtATimeAndFailsAtTheCharacterItCannotTake) {
+  struct Case {
+    const char* what;
+    std::size_t room;
+    std::string screen;
+    bool fails;
+  };
+  const std::string text = "TIME INTERVAL BETWEEN SAMPLES IN EARTH YEARS ";
+  const Case cases[] = {
+      {"nothing taken", 0, "T", true},
+      {"the fourth character refused", 3, "TIME", true},
+      {"the last character refused", text.size() - 1, text, true},
+      {"everything taken", text.size(), text, false},
+  };
+  for (const Case& c : cases) {
+    TestProcess t(/*output_is_console=*/false);
+    std::string out;
+    int writes = 0;
+    t->machine.streams.output = std::make_unique<CountingSink>(out, c.room, writes);
+    const auto error = under_local_handler([&] { write_text(*t, text); });
+    EXPECT_EQ(error.has_value(), c.fails) << c.what;
+    if (error) {
+      EXPECT_EQ(error->number, error::DEVICE_IO_ERROR) << c.what;
+    }
+    EXPECT_EQ(t.row_text(1).substr(0, c.screen.size()), c.screen) << c.what;
+    EXPECT_EQ(t->console.column, 1 + static_cast<int>(c.screen.size())) << c.what;
+    EXPECT_EQ(out, text.substr(0, std::min(c.room, text.size()))) << c.what;
+    EXPECT_EQ(writes, 1) << c.what << ": one row, one write";
+  }
+  // A text over three rows goes out in three writes.
+  TestProcess t(/*output_is_console=*/false);
+  std::string out;
+  int writes = 0;
+  t->machine.streams.output = std::make_unique<CountingSink>(out, 1000, writes);
+  write_text(*t, std::string(170, 'x'));
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(out, std::string(170, 'x'));
+  EXPECT_EQ(t.row_text(3).substr(0, 10), std::string(10, 'x'));
 }
 
 TEST(ConsoleOutput, PrinterThatCannotBeOpenedShowsOnlyTheFirstCharacterOfAText) {

@@ -72,14 +72,27 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
     EXPECT_NE(test.stdout_bytes.find(report), std::string::npos) << test.stdout_bytes;
   }
   EXPECT_EQ(run.passes, expected["steps"].get<std::uint64_t>());
-  if (VORTANEX_HAS_X87 && arithmetic == Arithmetic::hardware) {
-    // Every step ran plain; only a faulting one ran again, checked.
-    EXPECT_EQ(process.guarded_steps.plain, run.passes);
-    EXPECT_EQ(process.guarded_steps.replayed, done ? 0u : 1u);
-    // And every frame, the first one included.
-    EXPECT_EQ(process.guarded_frames.plain, run.passes + 1);
-    EXPECT_EQ(process.guarded_frames.replayed, 0u);
+  // Every step ran guarded (certified, or on the unit without four lanes
+  // its plain step); only a faulting one ran again, checked. Fewer than one
+  // certified statement in 1,000 was evaluated exactly.
+  EXPECT_EQ(process.guarded_steps.plain, run.passes);
+  EXPECT_EQ(process.guarded_steps.replayed, done ? 0u : 1u);
+  if (arithmetic != Arithmetic::hardware || process.numeric.lanes == VectorLanes::four) {
+    EXPECT_GT(process.guarded_steps.statements, 0u);
   }
+  const GuardedRunCounts& steps = process.guarded_steps;
+  EXPECT_TRUE(steps.statements == 0 || steps.exact_statements * 1000 < steps.statements) << steps.exact_statements;
+  RecordProperty("certified_statements", std::to_string(process.guarded_steps.statements));
+  RecordProperty("exact_statements", std::to_string(process.guarded_steps.exact_statements));
+  RecordProperty("steps_with_exact_statements", std::to_string(process.guarded_steps.runs_with_exact_statements));
+  std::printf("%s: %llu statements in %llu steps, %llu exact, in %llu steps\n", name,
+              static_cast<unsigned long long>(process.guarded_steps.statements),
+              static_cast<unsigned long long>(process.guarded_steps.plain),
+              static_cast<unsigned long long>(process.guarded_steps.exact_statements),
+              static_cast<unsigned long long>(process.guarded_steps.runs_with_exact_statements));
+  // And every frame, the first one included.
+  EXPECT_EQ(process.guarded_frames.plain, run.passes + 1);
+  EXPECT_EQ(process.guarded_frames.replayed, 0u);
   ASSERT_TRUE(run.dialogue_done);
   EXPECT_EQ(1 + run.passes, expected["frames"].get<std::uint64_t>());
 

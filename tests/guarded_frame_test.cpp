@@ -32,8 +32,6 @@ namespace {
 using testing::bits_of;
 using testing::TestProcess;
 
-#if VORTANEX_HAS_X87
-
 struct Position {
   Real x, y;
 };
@@ -120,10 +118,32 @@ std::optional<RuntimeError> frame_of(Process& process, void (*frame)(Runtime&, P
   });
 }
 
-void checked_frame(Runtime& runtime, ProgramState& program) { plot_frame<ExtendedReal>(runtime, program); }
+void checked_frame(Runtime& runtime, ProgramState& program) { plot_frame(runtime, program); }
+
+// Every arithmetic of the host.
+std::vector<Arithmetic> arithmetics() {
+  std::vector<Arithmetic> all{Arithmetic::software, Arithmetic::no87};
+  if (VORTANEX_HAS_X87) all.push_back(Arithmetic::hardware);
+  return all;
+}
+
+// Stars whose pixel offsets lie on or next to half-integers, where the
+// rounding of the mapping decides (with star 1 at the origin the window's
+// left edge is -8 and its scale across 639 / 16 exactly).
+std::vector<Position> on_half_pixels() {
+  std::vector<Position> stars{{0, 0}};
+  for (int k = 1; k < 15; ++k) {
+    const double x = (100 * k + 0.5) / 39.9375 - 8;
+    const double y = 6 - (30 * k + 0.5) / (479.0 / 12);
+    const Real nearest_x = static_cast<Real>(x);
+    stars.push_back({k % 3 == 0 ? std::nextafter(nearest_x, 9.0f) : nearest_x, static_cast<Real>(y)});
+  }
+  return stars;
+}
 
 std::vector<FrameCase> frame_cases() {
   return {
+      {"dots on half pixels", on_half_pixels(), 1, true, {}},
       {"15 stars, frame after frame", orbiting(15), 40, true, {}},
       {"one star at the origin", {{0, 0}}, 3, true, {}},
       {"no star", orbiting(5), 2, true, {}, Statement::before_program, 0.0f},
@@ -148,15 +168,19 @@ std::vector<FrameCase> frame_cases() {
 }
 
 TEST(GuardedFrame, LeavesWhatPlotFrameLeavesFrameAfterFrame) {
+  for (const Arithmetic arithmetic : arithmetics()) {
   for (const FrameCase& c : frame_cases()) {
     TestProcess checked_test;
     TestProcess guarded_test;
     Process& checked = *checked_test;
     Process& guarded = *guarded_test;
+    checked.numeric.arithmetic = arithmetic;
+    guarded.numeric.arithmetic = arithmetic;
     set_up(checked, c);
     set_up(guarded, c);
     for (int frame = 1; frame <= c.frames; ++frame) {
-      const std::string where = std::string(c.name) + ", frame " + std::to_string(frame);
+      const std::string where = std::string(c.name) + ", frame " + std::to_string(frame) + ", arithmetic " +
+                                std::to_string(static_cast<int>(arithmetic));
       const GuardedRunCounts before = guarded.guarded_frames;
       const auto a = frame_of(checked, checked_frame, c.called);
       const auto b = frame_of(guarded, guarded_plot_frame, c.called);
@@ -176,9 +200,10 @@ TEST(GuardedFrame, LeavesWhatPlotFrameLeavesFrameAfterFrame) {
         break;
       }
       ASSERT_FALSE(b.has_value()) << where << ": message " << b->number;
-      advance_step<ExtendedReal>(checked, checked.program);
-      advance_step<ExtendedReal>(guarded, guarded.program);
+      advance_step(checked, checked.program);
+      advance_step(guarded, guarded.program);
     }
+  }
   }
 }
 
@@ -194,6 +219,7 @@ TEST(GuardedFrame, AFaultFoundInThePlainPassIsReplayed) {
   EXPECT_EQ(guarded->program.plotter.i, 3.0f) << "the third star's dot faulted";
 }
 
+#if VORTANEX_HAS_X87
 TEST(GuardedFrame, FlagsLeftUpBeforeTheFrameDoNotMakeItRunTwice) {
   const FrameCase c{"15 stars", orbiting(15), 1, true, {}};
   TestProcess checked;

@@ -2,8 +2,9 @@
 // after every step: the whole star table, the working variables, the
 // statement, the subroutine stack, the line countdown, the special keys and,
 // for a fault, its message and statement and the partial state it leaves.
-// The plain step writes the step's formulas a second time; this is what
-// keeps the two in step.
+// Both guarded steps, the certified one on every arithmetic and the unit's
+// plain one, which writes the step's arithmetic a second time: this is what
+// keeps them in step with the checked one.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,8 +34,6 @@ namespace {
 using testing::bits_of;
 using testing::StarState;
 using testing::TestProcess;
-
-#if VORTANEX_HAS_X87
 
 // Which way the guarded step went.
 enum class Path { plain, replayed, checked };
@@ -191,36 +190,60 @@ std::vector<Case> cases() {
   };
 }
 
+// A guarded step on an arithmetic, beside the checked step on the same one.
+struct Variant {
+  const char* name;
+  Arithmetic arithmetic;
+  void (*guarded)(Runtime&, ProgramState&);
+};
+
+std::vector<Variant> variants() {
+  std::vector<Variant> all{
+      {"certified, x87-exact software", Arithmetic::software, certified_advance_step},
+      {"certified, NO87", Arithmetic::no87, certified_advance_step},
+      {"the run's step", HOST_ARITHMETIC, guarded_advance_step},
+  };
+#if VORTANEX_HAS_X87
+  all.push_back({"certified, the unit", Arithmetic::hardware, certified_advance_step});
+  all.push_back({"plain on the unit", Arithmetic::hardware, unit_plain_advance_step});
+#endif
+  return all;
+}
+
 TEST(GuardedStep, LeavesWhatTheCheckedStepLeavesAfterEveryStep) {
-  for (const Case& c : cases()) {
-    TestProcess checked_test;
-    TestProcess guarded_test;
-    Process& checked = *checked_test;
-    Process& guarded = *guarded_test;
-    set_up(checked, c.setup);
-    set_up(guarded, c.setup);
-    for (int step = 1; step <= c.steps; ++step) {
-      const std::string where = std::string(c.name) + ", step " + std::to_string(step);
-      const GuardedRunCounts before = guarded.guarded_steps;
-      const Outcome a = step_of(checked, [](Process& p) { advance_step<ExtendedReal>(p, p.program); });
-      const Outcome b = step_of(guarded, [](Process& p) { guarded_advance_step(p, p.program); });
-      expect_same_state(checked, guarded, where);
-      ASSERT_EQ(a.fault.has_value(), b.fault.has_value()) << where;
-      if (a.fault) {
-        EXPECT_EQ(a.fault->number, b.fault->number) << where;
-        EXPECT_EQ(a.fault->position, b.fault->position) << where;
+  for (const Variant& v : variants()) {
+    for (const Case& c : cases()) {
+      TestProcess checked_test;
+      TestProcess guarded_test;
+      Process& checked = *checked_test;
+      Process& guarded = *guarded_test;
+      set_up(checked, c.setup);
+      set_up(guarded, c.setup);
+      checked.numeric.arithmetic = v.arithmetic;
+      guarded.numeric.arithmetic = v.arithmetic;
+      for (int step = 1; step <= c.steps; ++step) {
+        const std::string where = std::string(v.name) + ", " + c.name + ", step " + std::to_string(step);
+        const GuardedRunCounts before = guarded.guarded_steps;
+        const Outcome a = step_of(checked, [](Process& p) { advance_step(p, p.program); });
+        const Outcome b = step_of(guarded, [&](Process& p) { v.guarded(p, p.program); });
+        expect_same_state(checked, guarded, where);
+        ASSERT_EQ(a.fault.has_value(), b.fault.has_value()) << where;
+        if (a.fault) {
+          EXPECT_EQ(a.fault->number, b.fault->number) << where;
+          EXPECT_EQ(a.fault->position, b.fault->position) << where;
+        }
+        const bool faulted = step == c.steps && c.fault.has_value();
+        const Path path = faulted && c.path == Path::plain ? Path::replayed : c.path;
+        EXPECT_EQ(guarded.guarded_steps.plain - before.plain, path == Path::plain ? 1u : 0u) << where;
+        EXPECT_EQ(guarded.guarded_steps.replayed - before.replayed, path == Path::replayed ? 1u : 0u) << where;
+        if (faulted) {
+          ASSERT_TRUE(b.fault.has_value()) << where << ": the fault";
+          EXPECT_EQ(b.fault->number, *c.fault) << where;
+          EXPECT_EQ(guarded.run.current_statement, position_of(c.fault_statement)) << where;
+          break;
+        }
+        ASSERT_FALSE(b.fault.has_value()) << where << ": message " << b.fault->number;
       }
-      const bool faulted = step == c.steps && c.fault.has_value();
-      const Path path = faulted && c.path == Path::plain ? Path::replayed : c.path;
-      EXPECT_EQ(guarded.guarded_steps.plain - before.plain, path == Path::plain ? 1u : 0u) << where;
-      EXPECT_EQ(guarded.guarded_steps.replayed - before.replayed, path == Path::replayed ? 1u : 0u) << where;
-      if (faulted) {
-        ASSERT_TRUE(b.fault.has_value()) << where << ": the fault";
-        EXPECT_EQ(b.fault->number, *c.fault) << where;
-        EXPECT_EQ(guarded.run.current_statement, position_of(c.fault_statement)) << where;
-        break;
-      }
-      ASSERT_FALSE(b.fault.has_value()) << where << ": message " << b.fault->number;
     }
   }
 }
@@ -244,13 +267,14 @@ TEST(GuardedStep, AccountsTheCheckedStepsLineStarts) {
     set_up(*test, c.setup);
     constexpr std::uint32_t LONG_COUNTDOWN = 1'000'000;
     test->machine.lines_until_service = LONG_COUNTDOWN;
-    advance_step<ExtendedReal>(*test, test->program);
+    advance_step(*test, test->program);
     const int passes = counting_passes(test->program.run.n);
     EXPECT_EQ(LONG_COUNTDOWN - test->machine.lines_until_service, step_lines(passes, c.skipped_pairs)) << c.name;
   }
   EXPECT_EQ(step_lines(15, 15), 3002u) << "2 + 9n + 9n^2 + 4(n^2 - s) for n = s = 15";
 }
 
+#if VORTANEX_HAS_X87
 TEST(GuardedStep, FlagsLeftUpBeforeTheStepDoNotMakeItRunTwice) {
   TestProcess checked;
   TestProcess guarded;
@@ -266,13 +290,14 @@ TEST(GuardedStep, FlagsLeftUpBeforeTheStepDoNotMakeItRunTwice) {
     (void)raised;
     (void)sse_raised;
     ASSERT_NE(x87::raised_fault_flags(), 0u);
-    advance_step<ExtendedReal>(*checked, checked->program);
+    advance_step(*checked, checked->program);
     guarded_advance_step(*guarded, guarded->program);
     expect_same_state(*checked, *guarded, "step " + std::to_string(step));
   }
   EXPECT_EQ(guarded->guarded_steps.plain, 3u);
   EXPECT_EQ(guarded->guarded_steps.replayed, 0u);
 }
+#endif
 
 // A key the presenter delivers while a step runs: the checked step acts on
 // it at the next line start, the plain step at its end.
@@ -288,7 +313,7 @@ TEST(GuardedStep, AKeyRequestDuringTheStepIsActedOnAtItsEnd) {
     test->presenter->services = 0;
     test->presenter->at_service(1, KeyEvent::named(Key::print_screen, false, true));  // Ctrl+PrtSc
   }
-  advance_step<ExtendedReal>(*checked, checked->program);
+  advance_step(*checked, checked->program);
   guarded_advance_step(*guarded, guarded->program);
   expect_same_state(*checked, *guarded, "the echo toggled");
   EXPECT_TRUE(guarded->console.printer_echo);
@@ -312,16 +337,20 @@ TEST(GuardedStep, AKeyRequestDuringTheStepIsActedOnAtItsEnd) {
   EXPECT_EQ(breaking->guarded_steps.plain, 1u) << "the step was complete";
 }
 
-TEST(GuardedStep, TheSoftwareArithmeticTakesTheCheckedStep) {
-  TestProcess test;
-  set_up(*test, {bound_system(5), 0.001f, {}, {}});
-  test->numeric.arithmetic = Arithmetic::software;
-  guarded_advance_step(*test, test->program);
-  EXPECT_EQ(test->guarded_steps.plain, 0u);
-  EXPECT_EQ(test->guarded_steps.replayed, 0u);
+// The certified step counts the statements it evaluated and the exact ones:
+// the bound system has none that is not certified.
+TEST(GuardedStep, TheCertifiedStepCountsItsStatements) {
+  for (const Arithmetic arithmetic : {Arithmetic::software, Arithmetic::no87}) {
+    TestProcess test;
+    set_up(*test, {bound_system(5), 0.001f, {}, {}});
+    test->numeric.arithmetic = arithmetic;
+    certified_advance_step(*test, test->program);
+    EXPECT_EQ(test->guarded_steps.plain, 1u);
+    EXPECT_EQ(test->guarded_steps.replayed, 0u);
+    // Per pair of distinct stars dx, dy, r, accel, ax, ay; per star vx, vy, x, y.
+    EXPECT_EQ(test->guarded_steps.statements, 6u * 20u + 4u * 5u);
+  }
 }
-
-#endif
 
 }  // namespace
 }  // namespace vortanex

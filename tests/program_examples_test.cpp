@@ -4,9 +4,11 @@
 // shows the picture each of them leaves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "runtime/message_table.h"
+#include "support/exact_arithmetics.h"
 #include "support/files.h"
 #include "support/png_image.h"
 #include "support/whole_run.h"
@@ -38,6 +40,57 @@ TEST_P(Example, RunsAsDescribed) {
     EXPECT_EQ(test->run.current_message, 0);
   } else {
     EXPECT_EQ(std::string(message_text(test->run.current_message)), c.fault);
+  }
+}
+
+// Every example on every arithmetic, as the run takes it and on the checked
+// step and frame alone: the same star table and the same picture, bit for
+// bit; every step certified, fewer than one statement in 1,000 exact.
+TEST_P(Example, TheRunsStepGivesTheCheckedStepsRunOnEveryArithmetic) {
+  const ExampleCase& c = GetParam();
+  const std::string replies = read_file(std::string(VORTANEX_TEST_DATA) + "/../../examples/" + c.file);
+  for (const Arithmetic arithmetic : {Arithmetic::hardware, Arithmetic::software, Arithmetic::no87}) {
+    if (!VORTANEX_HAS_X87 && arithmetic == Arithmetic::hardware) continue;
+    struct Outcome {
+      StarTable stars;
+      PixelBuffer pixels;
+      MessageNumber message;
+      GuardedRunCounts steps;
+    };
+    const auto run_on = [&](bool checked_only) {
+      TestProcess test(/*output_is_console=*/false);
+      if (arithmetic == Arithmetic::no87) {
+        test->machine.environment.entries.push_back("NO87=");
+      } else {
+        test->numeric.without_no87 = arithmetic;
+      }
+      test->checked_only = checked_only;
+      test.redirect_input(replies);
+      const WholeRun run = run_whole_program(test);
+      EXPECT_EQ(test->numeric.arithmetic, arithmetic);
+      EXPECT_EQ(run.passes, c.passes);
+      return Outcome{test->program.stars, run.final_pixels, test->run.current_message, test->guarded_steps};
+    };
+    const Outcome guarded = run_on(false);
+    const Outcome checked = run_on(true);
+    const std::string where = std::string(c.file) + " on " + arithmetic_name(arithmetic);
+    EXPECT_EQ(guarded.message, checked.message) << where;
+    EXPECT_TRUE(guarded.pixels == checked.pixels) << where;
+    for (const auto column : {&StarTable::x, &StarTable::y, &StarTable::vx, &StarTable::vy, &StarTable::m,
+                              &StarTable::ax, &StarTable::ay}) {
+      for (int k = 0; k < MAX_STARS; ++k) {
+        EXPECT_EQ(recorded_bits((guarded.stars.*column)[k]), recorded_bits((checked.stars.*column)[k])) << where;
+      }
+    }
+    EXPECT_EQ(checked.steps.plain + checked.steps.replayed, 0u) << where;
+    EXPECT_EQ(guarded.steps.plain, c.passes) << where;  // a faulting pass is replayed
+    EXPECT_TRUE(guarded.steps.statements == 0 || guarded.steps.exact_statements * 1000 < guarded.steps.statements)
+        << where;
+    std::printf("%s: %llu statements, %llu exact, in %llu of %llu steps\n", where.c_str(),
+                static_cast<unsigned long long>(guarded.steps.statements),
+                static_cast<unsigned long long>(guarded.steps.exact_statements),
+                static_cast<unsigned long long>(guarded.steps.runs_with_exact_statements),
+                static_cast<unsigned long long>(guarded.steps.plain));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,37 @@ TEST(TraceNumber, NineSignificantDigits) {
   EXPECT_EQ(trace_number(0.1f), "0.100000001");
   EXPECT_EQ(trace_number(1.0f), "1");
   EXPECT_EQ(trace_number(-0.0f), "-0");
+}
+
+// Every kind of Real, written as printf's "%.9g" writes it, and read back to
+// the same bits.
+TEST(TraceNumber, AsPrintfWritesItAndReadsBackToTheSameBits) {
+  std::vector<std::uint32_t> patterns = {0u, 0x80000000u, 1u, 0x807FFFFFu, 0x00800000u, 0x7F7FFFFFu, 0xFF7FFFFFu,
+                                         0x3F800000u, 0x3DCCCCCDu, 0x4B800000u, 0x4B7FFFFFu};
+  // A stride through every pattern, and a thousand Reals either side of
+  // each power of ten and of each half-way digit (where the rounding to 9
+  // digits turns over), across the range.
+  for (std::uint64_t bits = 0; bits < 0x100000000u; bits += 4093) {
+    if ((bits & 0x7F800000u) != 0x7F800000u) patterns.push_back(static_cast<std::uint32_t>(bits));
+  }
+  for (int power = -45; power <= 38; ++power) {
+    for (const double base : {1.0, 9.9999999949999999, 5.0000000050000001}) {
+      const auto near = static_cast<Real>(base * std::pow(10.0, power));
+      if (!(near > 0) || std::isinf(near)) continue;
+      const auto middle = std::bit_cast<std::uint32_t>(near);
+      for (std::uint32_t k = middle - std::min(middle, 1000u); k <= middle + 1000u; ++k) {
+        if ((k & 0x7F800000u) != 0x7F800000u) patterns.push_back(k);
+      }
+    }
+  }
+  for (const std::uint32_t bits : patterns) {
+    const Real value = std::bit_cast<Real>(bits);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.9g", static_cast<double>(value));
+    const std::string written = trace_number(value);
+    ASSERT_EQ(written, expected) << std::hex << bits;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(std::strtof(written.c_str(), nullptr)), bits) << written;
+  }
 }
 
 }  // namespace

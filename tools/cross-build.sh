@@ -65,13 +65,13 @@ jobs="${VORTANEX_JOBS:-$(nproc)}"
 cmake --build "$build" -j"$jobs"
 # Under qemu-user a test process that forks hangs in the emulator's child
 # before the child runs (qemu 7.2), so the tests that start a child (the
-# built program, a shell, a terminal, a FIFO's reader, a display, the
-# package) are left out here, and so is the bell's timing test; they run
-# natively on x86-64. The in-process suite (the golden runs and the
+# built program, a shell, ls, a terminal, a FIFO's reader, a display, the
+# package, a test acting as another user) are left out here, and so is the
+# bell's timing test; they run natively on x86-64. The in-process suite (the golden runs and the
 # integrator golden test on the x87-exact software among it) runs whole.
 # VORTANEX_RUN_UNDER tells the test support how to start the built program
 # should a child test be run by hand.
-child_tests='(^|/)(CliBinary|Refused|E2eBinary|E2eExitCode|OutputFaults|ClosedDescriptor|FullDevice|ChildEnds|ChildProcess|RunShell|LayerCheck|BuiltManualPage|HelpOptions|ShellCompletion|PrinterTest|ReplacementFile[A-Za-z]*|StickyFolderLink|UnwritableTarget|HostileNo87|QuotedName|PresenterOnPty|Bell|SixelInXterm|WindowEndToEnd|WindowLost|WindowModuleRun|WindowModuleLoads|DesktopEntry|GraphicalDisplay|Package|Install|Installer|Recording[A-Za-z]*|Tmux[A-Za-z]*|Termination[A-Za-z]*|Signals)[./]|ConsoleOutput\.PrinterFailingDuringAText'
+child_tests='(^|/)(CliBinary|Refused|E2eBinary|E2eExitCode|OutputFaults|ClosedDescriptor|FullDevice|ChildEnds|ChildProcess|RunShell|LayerCheck|BuiltManualPage|HelpOptions|ShellCompletion|PrinterTest|ReplacementFileTest|PresenterOnPty|Bell|SixelInXterm|WindowEndToEnd|WindowLost|WindowModuleRun|WindowModuleLoads|DesktopEntry|GraphicalDisplay|Package|Install|Installer|Recording[A-Za-z]*|Tmux[A-Za-z]*|Termination[A-Za-z]*|Signals|UnwritableTarget|QuotedName|ReplacementFilePermissions|StickyFolderLink|HostileNo87)[./]|ConsoleOutput\.PrinterFailingDuringAText'
 if [ "$mode" = test ]; then
   VORTANEX_RUN_UNDER="${emulator[*]}" ctest --test-dir "$build" --output-on-failure -j"$jobs" \
     --timeout "${VORTANEX_TEST_TIMEOUT:-900}" -E "$child_tests"

@@ -1,11 +1,12 @@
 #include "app/trace_writer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
 #include "app/byte_size.h"
+#include "app/real_digits.h"
 
 namespace vortanex {
 namespace {
@@ -37,10 +38,19 @@ std::string size_words(std::uint64_t bytes) {
 
 }  // namespace
 
+namespace {
+
+
+template <typename Integer>
+char* put_integer(char* out, char* end, Integer value) {
+  return std::to_chars(out, end, value).ptr;
+}
+
+}  // namespace
+
 std::string trace_number(Real value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
+  return std::string(text, put_real_digits(text, value));
 }
 
 std::unique_ptr<TraceWriter> TraceWriter::open(const std::string& path, std::string& error,
@@ -115,14 +125,25 @@ void TraceWriter::write_pass(std::uint64_t pass, const RunParameters& run, const
   if (pass != 0 && pass % settings_.every != 0) return;
   char rows[MAX_STARS * ROW_SIZE];
   std::size_t length = 0;
-  const double t = run.t;
+  // The pass and the time are the same in every row: formatted once.
+  char head[48];
+  char* head_end = put_integer(head, head + sizeof head, pass);
+  *head_end++ = ',';
+  head_end = put_real_digits(head_end, run.t);
+  *head_end++ = ',';
+  const auto head_length = static_cast<std::size_t>(head_end - head);
   for (int star = 1; star <= star_count(run); ++star) {
     const auto i = static_cast<std::size_t>(star - 1);
-    const int written = std::snprintf(
-        rows + length, ROW_SIZE, "%llu,%.9g,%d,%.9g,%.9g,%.9g,%.9g,%.9g\n", static_cast<unsigned long long>(pass), t,
-        star, static_cast<double>(stars.x[i]), static_cast<double>(stars.y[i]), static_cast<double>(stars.vx[i]),
-        static_cast<double>(stars.vy[i]), static_cast<double>(stars.m[i]));
-    length += std::min(static_cast<std::size_t>(written), ROW_SIZE - 1);
+    char* out = rows + length;
+    char* const end = out + ROW_SIZE;
+    out = std::copy_n(head, head_length, out);
+    out = put_integer(out, end, star);
+    for (const Real value : {stars.x[i], stars.y[i], stars.vx[i], stars.vy[i], stars.m[i]}) {
+      *out++ = ',';
+      out = put_real_digits(out, value);
+    }
+    *out++ = '\n';
+    length = static_cast<std::size_t>(out - rows);
   }
   if (size_ + length > settings_.limit) {
     stop_at_limit();

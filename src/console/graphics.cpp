@@ -30,10 +30,8 @@ std::pair<std::int16_t, std::int16_t> ordered_span(std::int16_t a, std::int16_t 
 
 template <typename Number>
 void compute_scale(GraphicsState& graphics) {
-  const Number width(static_cast<double>(graphics.span_x));
-  const Number height(static_cast<double>(graphics.span_y));
-  graphics.sx = round_to_double(width / (Number(graphics.x2) - Number(graphics.x1)));
-  graphics.sy = round_to_double(height / (Number(graphics.y2) - Number(graphics.y1)));
+  graphics.sx = window_scale<Number>(graphics.span_x, graphics.x1, graphics.x2);
+  graphics.sy = window_scale<Number>(graphics.span_y, graphics.y1, graphics.y2);
 }
 
 std::int16_t low_16_bits(std::int32_t value) {
@@ -124,12 +122,8 @@ void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   std::int16_t px;
   std::int16_t py;
   if (graphics.window_active) {
-    const Number u = Number(x) - Number(graphics.x1);
-    const Number v = Number(y) - Number(graphics.y2);
-    const Number p = u * Number(graphics.sx);
-    const Number q = v * Number(graphics.sy);
-    px = low_16_bits(real_to_integer32(p));
-    py = negate_16(low_16_bits(real_to_integer32(q)));
+    px = low_16_bits(real_to_integer32(window_offset<Number>(x, graphics.x1, graphics.sx)));
+    py = negate_16(low_16_bits(real_to_integer32(window_offset<Number>(y, graphics.y2, graphics.sy))));
   } else {
     // Without a window the coordinates are pixels relative to the viewport.
     px = low_16_bits(real_to_integer32(Number(x)));

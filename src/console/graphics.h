@@ -26,4 +26,19 @@ void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16
 void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2);
 void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour);
 
+// The mapping's two formulas, for code that maps points as plot_point does
+// (the guarded frame). The scale of a window: span / (high - low), in
+// extended precision, kept as a double.
+template <typename Number>
+double window_scale(std::int16_t span, double low, double high) {
+  return round_to_double(Number(static_cast<double>(span)) / (Number(high) - Number(low)));
+}
+// A coordinate's distance from the window's edge in pixels, (value - edge)
+// * scale, in extended precision, as plot_point rounds it to a 32-bit
+// integer ("Overflow" beyond); `round` is real_to_integer32 on `Number`.
+template <typename Number>
+auto window_offset(Real value, double edge, double scale) {
+  return (Number(value) - Number(edge)) * Number(scale);
+}
+
 }  // namespace vortanex

@@ -125,12 +125,11 @@ namespace {
 // itself when it is redirected. The echo of a reply being typed stays on
 // the screen; line input writes the accepted reply again, and that copy
 // goes out. Answers how many of the bytes the copy took: all of them, or
-// fewer when it failed (a redirected standard output tells no count, so
-// its failure counts from the first byte).
+// fewer when it failed.
 std::size_t copy_console_output(Runtime& runtime, std::string_view bytes) {
   if (runtime.console.in_line_input || bytes.empty()) return bytes.size();
   Machine& machine = runtime.machine;
-  if (!machine.streams.output_is_console) return machine.streams.write(bytes) ? bytes.size() : 0;
+  if (!machine.streams.output_is_console) return machine.streams.write_counted(bytes);
   if (!runtime.console.printer_echo) return bytes.size();
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                            bytes.size());
@@ -174,10 +173,9 @@ void write_line_end(Runtime& runtime) {
 // into the cells in one step. The screen ends as if the characters had been
 // written one by one, each copied after its cell: when the copy fails, the
 // cells get the characters up to the one whose copy failed, and no more.
-void print_text(Runtime& runtime, std::string_view text, bool line_end) {
+void write_text(Runtime& runtime, std::string_view text) {
   begin_screen_operation(runtime);
   ConsoleState& console = runtime.console;
-  if (needs_fresh_row(console, text)) write_line_end(runtime);
   while (!text.empty()) {
     if (console.column > console.width) advance_line(runtime);
     const auto room = static_cast<std::size_t>(console.width - console.column + 1);
@@ -193,6 +191,12 @@ void print_text(Runtime& runtime, std::string_view text, bool line_end) {
     if (failed) raise_runtime_error(error::DEVICE_IO_ERROR);
     text.remove_prefix(piece.size());
   }
+}
+
+void print_text(Runtime& runtime, std::string_view text, bool line_end) {
+  begin_screen_operation(runtime);
+  if (needs_fresh_row(runtime.console, text)) write_line_end(runtime);
+  write_text(runtime, text);
   if (line_end) write_line_end(runtime);
 }
 

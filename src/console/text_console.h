@@ -16,6 +16,10 @@ struct Runtime;
 void write_char(Runtime& runtime, std::uint8_t character);
 void write_line_end(Runtime& runtime);
 void print_text(Runtime& runtime, std::string_view text, bool line_end);
+// The text from the cursor on, as if written character by character with
+// write_char (wrapping after the last column, no fit test), but copied out
+// a row's piece at a time.
+void write_text(Runtime& runtime, std::string_view text);
 void set_color(Runtime& runtime, std::optional<int> foreground, std::optional<int> background,
                std::optional<int> border = std::nullopt);
 void clear_screen(Runtime& runtime);

@@ -17,6 +17,9 @@ template <typename Arithmetic>
 class ExtendedNumber {
  public:
   using Value = typename Arithmetic::Value;
+  // The corners in which the arithmetic departs from the x87 (NO87's).
+  static constexpr bool stores_negative_zero = Arithmetic::stores_negative_zero;
+  static constexpr bool root_may_miss_one_unit = Arithmetic::root_may_miss_one_unit;
 
   ExtendedNumber() = default;
   [[gnu::always_inline]] ExtendedNumber(Real value) : value_(Arithmetic::widen(value)) {}    // NOLINT: widening is exact

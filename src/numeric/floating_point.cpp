@@ -26,6 +26,13 @@ Arithmetic selected_arithmetic(const NumericState& numeric) {
 
 }  // namespace
 
+VectorLanes widest_vector_lanes() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return VectorLanes::four;
+#endif
+  return VectorLanes::two;
+}
+
 bool init_floating_point(NumericState& numeric, Machine& machine) {
   numeric.software_requested = false;
   numeric.startup_message.clear();
@@ -37,6 +44,7 @@ bool init_floating_point(NumericState& numeric, Machine& machine) {
     break;
   }
   numeric.arithmetic = selected_arithmetic(numeric);
+  numeric.lanes = widest_vector_lanes();
   reset_floating_point(numeric);
 #if VORTANEX_HAS_X87
   // Only a run on the unit depends on its precision.

@@ -17,6 +17,14 @@ enum class Arithmetic { hardware, software, no87 };
 // software elsewhere.
 inline constexpr Arithmetic HOST_ARITHMETIC = VORTANEX_HAS_X87 ? Arithmetic::hardware : Arithmetic::software;
 
+// How many doubles the processor computes side by side in the certified
+// step: two (SSE2 on x86-64, NEON on 64-bit ARM, and the baseline of every
+// other machine) or four (AVX2). The results are the same in every width.
+enum class VectorLanes { two, four };
+
+// The widest lanes this processor has.
+VectorLanes widest_vector_lanes();
+
 struct NumericState {
   // The arithmetic in use, chosen by init_floating_point.
   Arithmetic arithmetic = HOST_ARITHMETIC;
@@ -24,6 +32,8 @@ struct NumericState {
   // test on x86-64 sets Arithmetic::software before start-up to run on the
   // x87-exact software. Without the unit, hardware means software.
   Arithmetic without_no87 = HOST_ARITHMETIC;
+  // The lanes of the certified step, chosen by init_floating_point.
+  VectorLanes lanes = VectorLanes::two;
   bool software_requested = false;  // NO87 was set
   // What start-up writes for NO87 (its value without the leading blanks;
   // the line end is added where it is written); empty for none.

@@ -28,6 +28,9 @@ namespace vortanex {
 
 struct HardwareArithmetic {
   using Value = long double;
+  // The x87 itself: none of NO87's corners.
+  static constexpr bool stores_negative_zero = true;
+  static constexpr bool root_may_miss_one_unit = false;
 
   // Widening is exact; every operation rounds once to the 64-bit
   // significand (the unit's precision control).

@@ -25,6 +25,8 @@ namespace vortanex {
 // without one.
 struct SoftwareArithmetic {
   using Value = SoftExtended;
+  static constexpr bool stores_negative_zero = true;
+  static constexpr bool root_may_miss_one_unit = false;
 
   [[gnu::always_inline]] static Value widen(Real value) { return soft::widen(value); }
   [[gnu::always_inline]] static Value widen(double value) { return soft::widen(value); }
@@ -54,6 +56,8 @@ struct SoftwareArithmetic {
 // NO87: the software arithmetic with its own three corners, the Newton
 // square root and the store of tiny values and of -0 as +0.
 struct No87Arithmetic : SoftwareArithmetic {
+  static constexpr bool stores_negative_zero = false;
+  static constexpr bool root_may_miss_one_unit = true;
   [[gnu::always_inline]] static Value square_root(Value x) { return soft::newton_square_root(x); }
   [[gnu::always_inline]] static Real round_to_real(Value x) { return soft::round_to_real_no87(x); }
 };

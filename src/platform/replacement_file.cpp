@@ -186,6 +186,7 @@ ReplacementFile::ReplacementFile(int fd, std::string target, std::string tempora
       target_(std::move(target)),
       temporary_(std::move(temporary)),
       in_place_(in_place),
+      may_block_(descriptor_may_block(fd)),
       identity_(std::move(identity)) {}
 
 bool ReplacementFile::same_target(const ReplacementFile& other) const { return identity_ == other.identity_; }
@@ -199,7 +200,7 @@ void ReplacementFile::fail(int error_number) {
 
 bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) return false;
-  if (!write_all(fd_, bytes)) {
+  if (write_until_failure(fd_, bytes, may_block_) != bytes.size()) {
     fail(errno);
     return false;
   }

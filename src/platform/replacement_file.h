@@ -73,6 +73,7 @@ class ReplacementFile {
   std::string target_;
   std::string temporary_;
   bool in_place_;
+  bool may_block_;  // written in place to a pipe or a terminal
   Identity identity_;
   std::string error_;
 };

@@ -32,13 +32,20 @@ class FdSource : public ByteSource {
   std::size_t length_ = 0;
 };
 
+// A pipe, a socket or a terminal may have no room, and a write to it waits
+// in poll, where an end request can still reach it (write_all.h); a file
+// takes every write at once.
 class FdSink : public ByteSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  bool write(std::span<const std::uint8_t> bytes) override { return write_all(fd_, bytes); }
+  explicit FdSink(int fd) : fd_(fd), may_block_(descriptor_may_block(fd)) {}
+  bool write(std::span<const std::uint8_t> bytes) override { return write_counted(bytes) == bytes.size(); }
+  std::size_t write_counted(std::span<const std::uint8_t> bytes) override {
+    return write_until_failure(fd_, bytes, may_block_);
+  }
 
  private:
   int fd_;
+  bool may_block_;
 };
 
 }  // namespace
@@ -46,6 +53,11 @@ class FdSink : public ByteSink {
 bool StandardStreams::write(std::string_view text) {
   if (!output) return true;
   return output->write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+std::size_t StandardStreams::write_counted(std::string_view text) {
+  if (!output) return text.size();
+  return output->write_counted({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 std::unique_ptr<ByteSource> make_fd_source(int fd) { return std::make_unique<FdSource>(fd); }

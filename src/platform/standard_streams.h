@@ -20,6 +20,9 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Returns false when the write failed.
   virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+  // How many of the bytes were written before a failure (all of them when
+  // none): a sink that cannot tell counts a failure from the first byte.
+  virtual std::size_t write_counted(std::span<const std::uint8_t> bytes) { return write(bytes) ? bytes.size() : 0; }
   virtual void flush() {}
 };
 
@@ -32,6 +35,7 @@ struct StandardStreams {
   std::unique_ptr<ByteSink> output;
 
   bool write(std::string_view text);
+  std::size_t write_counted(std::string_view text);
 };
 
 // File-descriptor streams for the real process.

@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,18 +36,25 @@ bool wait_for_room(int fd) {
 
 }  // namespace
 
+bool descriptor_may_block(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return true;
+  if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return false;
+  return !S_ISCHR(status.st_mode) || ::isatty(fd) != 0;
+}
+
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   return write_until_failure(fd, bytes) == bytes.size();
 }
 
-std::size_t write_until_failure(int fd, std::span<const std::uint8_t> bytes) {
+std::size_t write_until_failure(int fd, std::span<const std::uint8_t> bytes, bool may_block) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    if (!wait_for_room(fd)) return done;
+    if (may_block && !wait_for_room(fd)) return done;
     // No more than a pipe takes at once once it has room, so that the
     // write itself never blocks: a signal arriving just before it could not
     // wake it.
-    const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, PIPE_BUF);
+    const std::size_t chunk = may_block ? std::min<std::size_t>(bytes.size() - done, PIPE_BUF) : bytes.size() - done;
     const ssize_t put = ::write(fd, bytes.data() + done, chunk);
     if (put < 0) {
       if (errno == EINTR || errno == EAGAIN) {

@@ -10,9 +10,7 @@
 #error "guarded_run.h needs the x87 unit"
 #endif
 #include "numeric/x87_unit.h"
-#include "runtime/guarded_run_counts.h"
-#include "runtime/line_accounting.h"
-#include "runtime/runtime.h"
+#include "runtime/replayed_run.h"
 
 namespace vortanex {
 
@@ -28,16 +26,12 @@ template <typename Plain, typename Commit, typename Replay>
 void run_guarded(Runtime& runtime, GuardedRunCounts& counts, Plain&& plain, Commit&& commit, Replay&& replay) {
   // A flag left up by earlier code says nothing about this run.
   if (x87::raised_fault_flags() != 0) [[unlikely]] x87::clear_fault_flags();
-  const bool clean = plain();
-  if (!clean || x87::raised_fault_flags() != 0) [[unlikely]] {
-    x87::clear_fault_flags();
-    ++counts.replayed;
-    replay();
-    return;
-  }
-  ++counts.plain;
-  const std::uint32_t lines = commit();
-  account_lines(runtime, lines);
+  run_with_replay(
+      runtime, counts, [&] { return plain() && x87::raised_fault_flags() == 0; }, commit,
+      [&] {
+        x87::clear_fault_flags();
+        replay();
+      });
 }
 
 }  // namespace vortanex

@@ -10,6 +10,11 @@ namespace vortanex {
 struct GuardedRunCounts {
   std::uint64_t plain = 0;
   std::uint64_t replayed = 0;
+  // Of the plain runs of a certified step: the statements it certified or
+  // evaluated exactly, the exact ones, and the runs with at least one.
+  std::uint64_t statements = 0;
+  std::uint64_t exact_statements = 0;
+  std::uint64_t runs_with_exact_statements = 0;
 };
 
 }  // namespace vortanex

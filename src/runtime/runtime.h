@@ -34,6 +34,9 @@ struct Runtime {
   // The guarded step's and frame's runs (sim/guarded_step.h, sim/guarded_frame.h).
   GuardedRunCounts guarded_steps;
   GuardedRunCounts guarded_frames;
+  // A test hook: the run takes the checked step and frame only, never a
+  // guarded one, as the reference the guarded ones must match.
+  bool checked_only = false;
   // The app's observers of the run (runtime/run_hooks.h).
   RunHooks hooks;
 

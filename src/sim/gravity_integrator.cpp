@@ -1,24 +1,21 @@
 #include "sim/gravity_integrator.h"
 
 #include "numeric/arithmetic_choice.h"
+#include "numeric/count_up.h"
 #include "numeric/real.h"
 #include "runtime/line_check.h"
 #include "runtime/runtime.h"
 #include "runtime/subroutines.h"
 #include "sim/program_lines.h"
+#include "sim/step_formulas.h"
 
 namespace vortanex {
 namespace integrator_steps {
 
-template <typename Number>
-Real next_count(Real counter) {
-  return round_to_real(Number(counter) + Real{1});
-}
-
 // value = (rate * dt) + value, the form of every velocity and position update.
 template <typename Number>
 void add_rate_times_dt(Real& value, Real rate, Real dt) {
-  value = round_to_real(Number(rate) * dt + value);
+  value = step_formulas::advanced<Number>(value, rate, dt);
 }
 
 // The program's two subroutines. The step enters them through the
@@ -34,15 +31,15 @@ template <typename Number>
   begin_line(runtime, Statement::separation_dx);
   {
     const Real& x_j = element_address(a.x, w.j);  // the written order: j's element first
-    w.dx = round_to_real(Number(x_j) - element_address(a.x, w.i));
+    w.dx = step_formulas::separation<Number>(x_j, element_address(a.x, w.i));
   }
   begin_line(runtime, Statement::separation_dy);
   {
     const Real& y_j = element_address(a.y, w.j);  // the written order: j's element first
-    w.dy = round_to_real(Number(y_j) - element_address(a.y, w.i));
+    w.dy = step_formulas::separation<Number>(y_j, element_address(a.y, w.i));
   }
   begin_line(runtime, Statement::separation_r);
-  w.r = round_to_real(square_root(Number(w.dx) * w.dx + Number(w.dy) * w.dy));
+  w.r = step_formulas::distance<Number>(w.dx, w.dy);
   begin_line(runtime, Statement::separation_test);
   if (compare_reals(w.r, Real{0}) == Ordering::equal) w.coincident = Real{1};
   begin_line(runtime, Statement::separation_return);
@@ -56,17 +53,16 @@ template <typename Number>
   const StarArrays& a = p.arrays;
 
   begin_line(runtime, Statement::acceleration_accel);
-  w.accel = round_to_real(Number(element_address(a.m, w.j)) /
-                          (Number(w.r) * w.r) * GRAVITY_CONSTANT);
+  w.accel = step_formulas::acceleration<Number>(element_address(a.m, w.j), w.r);
   begin_line(runtime, Statement::acceleration_ax);
   {
     Real& ax = element_address(a.ax, w.i);
-    ax = round_to_real(Number(w.dx) / w.r * w.accel + ax);
+    ax = step_formulas::pulled<Number>(w.dx, w.r, w.accel, ax);
   }
   begin_line(runtime, Statement::acceleration_ay);
   {
     Real& ay = element_address(a.ay, w.i);
-    ay = round_to_real(Number(w.dy) / w.r * w.accel + ay);
+    ay = step_formulas::pulled<Number>(w.dy, w.r, w.accel, ay);
   }
   begin_line(runtime, Statement::acceleration_return);
   return_from_subroutine(runtime);
@@ -92,7 +88,7 @@ template <typename Number>
     begin_line(runtime, Statement::clear_coincident);
     w.coincident = Real{0};
     begin_line(runtime, Statement::pair_loop_next);
-    w.j = next_count<Number>(w.j);
+    w.j = count_up(w.j);
   }
 }
 
@@ -147,7 +143,7 @@ template <typename Number>
     sum_accelerations<Number>(runtime, program);
     kick_star<Number>(runtime, program, dt);
     begin_line(runtime, Statement::velocity_loop_next);
-    w.i = next_count<Number>(w.i);
+    w.i = count_up(w.i);
   }
 }
 
@@ -161,7 +157,7 @@ template <typename Number>
   while (!passed_limit(w.i, i_limit)) {
     drift_star<Number>(runtime, program, dt);
     begin_line(runtime, Statement::position_loop_next);
-    w.i = next_count<Number>(w.i);
+    w.i = count_up(w.i);
   }
 }
 

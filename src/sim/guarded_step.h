@@ -5,18 +5,27 @@ namespace vortanex {
 
 struct Runtime;
 
-// The step as the run's main line takes it. On the x87 unit, when a guard
-// shows every check of the step redundant (the hardware arithmetic, n below
-// 16, room for the step's calls, no special-key event pending, a finite
-// table and time step), it runs plain: the same extended-precision
-// operations in the same order with the same single-precision stores, but
-// without line starts, bounds tests or fault tests, its starting state kept.
-// A fault flag raised by it puts that state back and runs the checked step
-// (advance_step) instead, which gives the fault its message, statement and
-// partial state. A clean plain step leaves what the checked step leaves,
-// its line starts accounted at its end (runtime/line_accounting.h). Every
-// other arithmetic, and a step that fails the guard, is the checked step.
-// runtime.guarded_steps counts the plain and the replayed steps.
+// The step as the run's main line takes it. When a guard shows every check
+// of the step redundant (n below 16, room for the step's calls, no
+// special-key event pending, a finite table and time step, the coincidence
+// flag 0), it runs without line starts, bounds tests or fault tests, its
+// starting state kept: the certified step (sim/certified_step.h) on every
+// arithmetic, or on the x87 unit its plain step (sim/plain_step.h), the
+// same extended-precision operations in the same order with the same
+// single-precision stores, whichever is faster here: the certified step,
+// except on the unit without four vector lanes (AVX2). A possible fault (an
+// exact statement that raised, or a fault flag of the unit) puts that state
+// back and runs the checked step (advance_step) instead, which gives the
+// fault its message, statement and partial state. A clean step leaves what
+// the checked step leaves, its line starts accounted at its end
+// (runtime/line_accounting.h). A step that fails the guard is the checked
+// step. runtime.guarded_steps counts the clean and the replayed steps, and
+// the certified step's statements and exact ones.
 void guarded_advance_step(Runtime& runtime, ProgramState& program);
+
+// The two guarded steps by name, for the tests and the benchmarks; the
+// second only on the unit (the checked step elsewhere).
+void certified_advance_step(Runtime& runtime, ProgramState& program);
+void unit_plain_advance_step(Runtime& runtime, ProgramState& program);
 
 }  // namespace vortanex

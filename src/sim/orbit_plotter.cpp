@@ -2,6 +2,7 @@
 
 #include "console/graphics.h"
 #include "numeric/arithmetic_choice.h"
+#include "numeric/count_up.h"
 #include "runtime/line_check.h"
 #include "runtime/runtime.h"
 #include "sim/program_lines.h"
@@ -61,7 +62,7 @@ void plot_frame(Runtime& runtime, ProgramState& program) {
       plot_point<Number>(runtime, w.plot_x, w.plot_y, real_to_integer(w.dot_colour));
     }
     begin_line(runtime, Statement::plot_loop_next);
-    w.i = round_to_real(Number(w.i) + Real{1});
+    w.i = count_up(w.i);
   }
   begin_line(runtime, Statement::plot_return);
   return_from_subroutine(runtime);

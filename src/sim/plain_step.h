@@ -5,23 +5,25 @@
 // copies at several code offsets. Only on x86.
 #include <cstdint>
 
+#include "numeric/native_number.h"
 #include "numeric/real.h"
 #include "numeric/x87_unit.h"
 #include "sim/star_table.h"
+#include "sim/step_formulas.h"
+#include "sim/step_lines.h"
 
 namespace vortanex::plain {
 
-// The store rule without its test: one rounding to single precision. A
+// The unit's long double with the interface of the exact number types, and
+// the store rule without its test: one rounding to single precision. A
 // value at or beyond the threshold becomes an infinity and raises the
-// overflow flag, which the guarded run reads afterwards.
-[[gnu::always_inline]] inline Real store(long double value) { return static_cast<Real>(value); }
-
-// What the plain step leaves besides the table: the acceleration of the
-// last pair that had one, and the pairs skipped as coincident.
-struct StepEnd {
-  Real accel;
-  std::uint32_t skipped_pairs = 0;
+// overflow flag, which the guarded run reads afterwards. Division and root
+// test nothing either: the flags tell.
+struct UntestedStore {
+  [[gnu::always_inline]] static long double square_root(long double x) { return x87::square_root(x); }
+  [[gnu::always_inline]] static Real store(long double x) { return static_cast<Real>(x); }
 };
+using PlainExtended = NativeNumber<long double, UntestedStore>;
 
 // The separation of one pair, as stored: dx, dy, r.
 struct Separation {
@@ -29,22 +31,18 @@ struct Separation {
 };
 
 [[gnu::always_inline]] inline Separation separation(const StarTable& t, int i, int j) {
-  using Extended = long double;
-  const Real dx = store(Extended{t.x[j]} - t.x[i]);
-  const Real dy = store(Extended{t.y[j]} - t.y[i]);
-  const Real r = store(x87::square_root(Extended{dx} * dx + Extended{dy} * dy));
-  return {dx, dy, r};
+  const Real dx = step_formulas::separation<PlainExtended>(t.x[j], t.x[i]);
+  const Real dy = step_formulas::separation<PlainExtended>(t.y[j], t.y[i]);
+  return {dx, dy, step_formulas::distance<PlainExtended>(dx, dy)};
 }
 
 [[gnu::always_inline]] inline Real acceleration(const StarTable& t, int j, Real r) {
-  using Extended = long double;
-  return store(Extended{t.m[j]} / (Extended{r} * r) * Extended{GRAVITY_CONSTANT});
+  return step_formulas::acceleration<PlainExtended>(t.m[j], r);
 }
 
 // One component of the pair's acceleration added to star i's sum.
 [[gnu::always_inline]] inline Real sum_with(Real d, Real r, Real accel, Real sum) {
-  using Extended = long double;
-  return store(Extended{d} / r * accel + sum);
+  return step_formulas::pulled<PlainExtended>(d, r, accel, sum);
 }
 
 // The step of `passes` stars on plain extended values, with the operations
@@ -58,7 +56,6 @@ struct Separation {
 // two computed side by side (they are independent until their sums), so that
 // the processor overlaps their divisions and roots.
 inline StepEnd step(StarTable& t, Real accel_before, int passes, Real dt) {
-  using Extended = long double;
   StepEnd end{accel_before, static_cast<std::uint32_t>(passes)};
   for (int i = 0; i < passes; ++i) {
     Real ax = t.ax[i];
@@ -107,13 +104,13 @@ inline StepEnd step(StarTable& t, Real accel_before, int passes, Real dt) {
     if (k < others) one_pair(other(k));
     t.ax[i] = ax;
     t.ay[i] = ay;
-    t.vx[i] = store(Extended{ax} * dt + t.vx[i]);
-    t.vy[i] = store(Extended{ay} * dt + t.vy[i]);
+    t.vx[i] = step_formulas::advanced<PlainExtended>(t.vx[i], ax, dt);
+    t.vy[i] = step_formulas::advanced<PlainExtended>(t.vy[i], ay, dt);
   }
   for (int i = 0; i < passes; ++i) {
-    t.x[i] = store(Extended{t.vx[i]} * dt + t.x[i]);
+    t.x[i] = step_formulas::advanced<PlainExtended>(t.x[i], t.vx[i], dt);
     t.ax[i] = Real{0};
-    t.y[i] = store(Extended{t.vy[i]} * dt + t.y[i]);
+    t.y[i] = step_formulas::advanced<PlainExtended>(t.y[i], t.vy[i], dt);
     t.ay[i] = Real{0};
   }
   return end;

@@ -5,6 +5,13 @@
 
 namespace vortanex {
 
+// What a plain or certified step leaves besides the table: the acceleration
+// of the last pair that had one, and the pairs skipped as coincident.
+struct StepEnd {
+  Real accel;
+  std::uint32_t skipped_pairs = 0;
+};
+
 // The passes of one of the step's or the frame's counting loops from 1 to
 // `limit`, for a limit below 16 (the counter is a Real; the loop runs while
 // it is not past the limit).

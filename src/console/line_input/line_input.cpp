@@ -12,10 +12,6 @@
 namespace vortanex {
 namespace {
 
-void write_characters(Runtime& runtime, std::string_view text) {
-  for (const char c : text) write_char(runtime, static_cast<std::uint8_t>(c));
-}
-
 void hide_cursor(Runtime& runtime) {
   sync_hardware_cursor(runtime);
   runtime.machine.screen.cursor_visible = false;
@@ -27,8 +23,8 @@ void hide_cursor(Runtime& runtime) {
 std::vector<FieldValue> input_fields(Runtime& runtime, const InputRequest& request) {
   for (;;) {
     // The prompt continues from the cursor without a fit test.
-    write_characters(runtime, request.prompt);
-    if (request.ask_mark) write_characters(runtime, "? ");
+    write_text(runtime, request.prompt);
+    if (request.ask_mark) write_text(runtime, "? ");
     const Text reply = edit_reply(runtime);
     hide_cursor(runtime);
     if (request.line_end) write_line_end(runtime);
@@ -42,10 +38,10 @@ std::vector<FieldValue> input_fields(Runtime& runtime, const InputRequest& reque
     // and the whole exchange again from where the cursor now stands.
     if (fault) {
       write_line_end(runtime);
-      write_characters(runtime, message_text(fault->number));
+      write_text(runtime, message_text(fault->number));
     }
     write_line_end(runtime);
-    write_characters(runtime, message_text(message::REDO_FROM_START));
+    write_text(runtime, message_text(message::REDO_FROM_START));
     write_line_end(runtime);
   }
 }

@@ -1,6 +1,7 @@
 #include "console/line_input/reply_display.h"
 
 #include <algorithm>
+#include <string>
 
 #include "console/text_cells.h"
 #include "console/text_console.h"
@@ -52,10 +53,12 @@ void ReplyDisplay::write_run(const Text& text, std::size_t from, std::size_t to,
   if (from >= std::max(to, blank_to)) return;
   place_cursor(from);
   const int width = runtime_.console.width;
-  for (std::size_t i = from; i < std::max(to, blank_to); ++i) {
-    write_char(runtime_, i < to ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '});
-    origin_row_ = runtime_.console.row - (origin_column_ - 1 + static_cast<int>(i)) / width;
-  }
+  const std::size_t end = std::max(to, blank_to);
+  std::string run = to > from ? text.substr(from, to - from) : std::string();
+  run.append(end - from - run.size(), ' ');
+  // As write_char would write them one by one, copied out a row at a time.
+  write_text(runtime_, run);
+  origin_row_ = runtime_.console.row - (origin_column_ - 1 + static_cast<int>(end - 1)) / width;
 }
 
 void ReplyDisplay::show(const Text& before, const ReplyLine& reply) {

@@ -1,0 +1,242 @@
+#pragma once
+// The certified step: the step's statements evaluated in IEEE double, each
+// stored only where its bound proves that the exact arithmetic `Exact`
+// stores the same Real, and evaluated on `Exact` itself where the proof
+// fails (step_formulas.h has the formulas and their bounds). Without line
+// starts, bounds tests or subroutine bookkeeping: what the run takes once a
+// guard has shown those redundant (guarded_step.cpp). A statement that would
+// fault raises its run-time error from its exact evaluation; the caller puts
+// the saved state back and runs the checked step, which reports it.
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include "numeric/certified_store.h"
+#include "numeric/real_type.h"
+#include "sim/star_table.h"
+#include "sim/step_formulas.h"
+#include "sim/step_lines.h"
+
+namespace vortanex::certified {
+
+// The statements of one arithmetic, counting those evaluated exactly.
+template <typename Exact>
+struct Statements {
+  std::uint32_t exact = 0;
+
+  // One operation on two Reals needs no bound: its double result rounds to
+  // the Real of the exact result (53 bits >= 2 x 24 + 2), and so does the
+  // extended one. Only an overflow, an infinity here, goes the exact way,
+  // where it raises its fault.
+  [[gnu::always_inline]] Real separation(Real to, Real from) {
+    const Real rounded = step_formulas::separation<FloatNumber>(to, from);
+    if (std::isfinite(rounded)) [[likely]] return store_exactly_rounded<Exact>(rounded);
+    return exact_separation(to, from);
+  }
+
+  // A zero root is exact: the squares of Reals do not underflow in double.
+  // So is a zero acceleration: that of a mass of zero.
+  [[gnu::always_inline]] Real distance(Real dx, Real dy) {
+    return certified_statement<Exact>(
+        [&]<typename Number>() { return step_formulas::distance<Number>(dx, dy); },
+        [](double value) { return step_formulas::distance_bound<Exact>(value); }, is_zero, exact);
+  }
+
+  [[gnu::always_inline]] Real acceleration(Real m, Real r) {
+    return certified_statement<Exact>(
+        [&]<typename Number>() { return step_formulas::acceleration<Number>(m, r); },
+        step_formulas::acceleration_bound, is_zero, exact);
+  }
+
+  // A zero sum is exact when the product is zero (then it is the old sum);
+  // otherwise it may be a cancellation, and goes the exact way.
+  [[gnu::always_inline]] Real pulled(Real d, Real r, Real accel, Real sum) {
+    return certified_statement<Exact>(
+        [&]<typename Number>() { return step_formulas::pulled<Number>(d, r, accel, sum); },
+        [sum](double value) { return step_formulas::pulled_bound(value, sum); },
+        [&](double value) { return value == 0 && (d == Real{0} || accel == Real{0}); }, exact);
+  }
+
+  // The same statement with its first part, term = dx / r * accel, already
+  // evaluated in double (pairs_with).
+  [[gnu::always_inline]] Real pulled_term(double term, Real d, Real r, Real accel, Real sum) {
+    return certified_statement<Exact>(
+        [&]<typename Number>() {
+          if constexpr (std::is_same_v<Number, DoubleNumber>) {
+            return term + static_cast<double>(sum);
+          } else {
+            return step_formulas::pulled<Number>(d, r, accel, sum);
+          }
+        },
+        [sum](double value) { return step_formulas::pulled_bound(value, sum); },
+        [&](double value) { return value == 0 && (d == Real{0} || accel == Real{0}); }, exact);
+  }
+
+  // The product of two Reals is exact in double, so the result is exact
+  // where the sum is: a time step of a power of two often puts such a sum
+  // on a half-way point itself, which the x87 rounds once, as double does.
+  [[gnu::always_inline]] Real advanced(Real value, Real rate, Real dt) {
+    return certified_statement<Exact>(
+        [&]<typename Number>() { return step_formulas::advanced<Number>(value, rate, dt); },
+        step_formulas::advanced_bound,
+        [&](double result) { return sum_is_exact(static_cast<double>(rate) * dt, value, result); }, exact);
+  }
+
+ private:
+  static bool is_zero(double value) { return value == 0; }
+
+  [[gnu::noinline]] Real exact_separation(Real to, Real from) {
+    ++exact;
+    return step_formulas::separation<Exact>(to, from);
+  }
+};
+
+// The pairs (i, j) of the velocity phase: what each contributes to star
+// i's sums, for every i side by side (the compiler puts the stars i into
+// the processor's vector lanes), pair j after pair j. Lanes past the last
+// star are skipped.
+inline constexpr int LANES = 16;
+struct PairTable {
+  // [j][i]: for a given j, the stars i lie side by side.
+  alignas(64) double term_x[LANES][LANES], term_y[LANES][LANES];  // dx / r * accel, before the sum
+  alignas(64) std::int32_t skipped[LANES][LANES];                 // coincident (or past the last star)
+  alignas(64) Real dx[LANES][LANES], dy[LANES][LANES], r[LANES][LANES], accel[LANES][LANES];
+};
+
+// The products dx / r * accel and dy / r * accel of the sums' statements in
+// double, as dx * (accel / r) and dy * (accel / r): one division for the two,
+// and still two roundings after the exact operands, which is what the sum's
+// bound counts (step_formulas::pulled_bound), whatever their order.
+[[gnu::always_inline]] inline void pair_terms(Real dx, Real dy, Real r, Real accel, double& term_x, double& term_y) {
+  const double per_distance = static_cast<double>(accel) / static_cast<double>(r);
+  term_x = static_cast<double>(dx) * per_distance;
+  term_y = static_cast<double>(dy) * per_distance;
+}
+
+// Pair j with every star i: separation, distance, acceleration and the two
+// terms, certified or (rarely, one pair at a time afterwards) exact.
+template <typename Exact>
+[[gnu::always_inline]] inline void pairs_with(const Real (&x)[LANES], const Real (&y)[LANES], Real m, int j,
+                                              int passes, PairTable& p, Statements<Exact>& s) {
+  const Real xj = x[j];
+  const Real yj = y[j];
+  alignas(64) std::int32_t certain[LANES];
+  std::int32_t all_certain = 1;
+  for (int i = 0; i < LANES; ++i) {
+    const Real dx = store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(xj, x[i]));
+    const Real dy = store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(yj, y[i]));
+    const double r_value = step_formulas::distance<DoubleNumber>(dx, dy);
+    Real r;
+    const bool r_certain = store_if_certain(r_value, step_formulas::distance_bound<Exact>(r_value), r);
+    const double accel_value = step_formulas::acceleration<DoubleNumber>(m, r);
+    Real accel;
+    const bool accel_certain = store_if_certain(accel_value, step_formulas::acceleration_bound(accel_value), accel);
+    // The first part of each sum's statement, dx / r * accel, before the
+    // addition that must wait for the sum so far (pair_terms).
+    pair_terms(dx, dy, r, accel, p.term_x[j][i], p.term_y[j][i]);
+    // A double distance of 0 is both differences exactly 0 on every
+    // arithmetic: the pair is coincident.
+    const bool skipped = (r_value == 0) | (i >= passes);
+    p.skipped[j][i] = skipped;
+    p.dx[j][i] = dx;
+    p.dy[j][i] = dy;
+    p.r[j][i] = r;
+    p.accel[j][i] = accel;
+    certain[i] = skipped | (r_certain & accel_certain & (std::fabs(dx) <= FLT_MAX) & (std::fabs(dy) <= FLT_MAX));
+    all_certain &= certain[i];
+  }
+  if (all_certain) [[likely]] return;
+  for (int i = 0; i < passes; ++i) {
+    if (certain[i]) [[likely]] continue;
+    // An overflowing difference raises its fault here.
+    const Real dx = s.separation(xj, x[i]);
+    const Real dy = s.separation(yj, y[i]);
+    const Real r = s.distance(dx, dy);
+    const Real accel = s.acceleration(m, r);
+    p.r[j][i] = r;
+    p.accel[j][i] = accel;
+    pair_terms(dx, dy, r, accel, p.term_x[j][i], p.term_y[j][i]);
+  }
+}
+
+// One component of pair j's acceleration added to every star's sum.
+template <typename Exact>
+[[gnu::always_inline]] inline void add_terms(const double (&term)[LANES], const std::int32_t (&skipped)[LANES],
+                                             const Real (&d)[LANES], const Real (&r)[LANES],
+                                             const Real (&accel)[LANES], Real (&sum)[LANES], int passes,
+                                             Statements<Exact>& s) {
+  alignas(64) Real before[LANES];
+  alignas(64) std::int32_t certain[LANES];
+  std::int32_t all_certain = 1;
+  for (int i = 0; i < LANES; ++i) {
+    before[i] = sum[i];
+    const double value = term[i] + static_cast<double>(sum[i]);
+    Real stored;
+    const bool ok = store_if_certain(value, step_formulas::pulled_bound(value, sum[i]), stored);
+    sum[i] = skipped[i] ? sum[i] : stored;
+    certain[i] = skipped[i] | ok;
+    all_certain &= certain[i];
+  }
+  if (all_certain) [[likely]] return;
+  for (int i = 0; i < passes; ++i) {
+    if (certain[i]) [[likely]] continue;
+    sum[i] = s.pulled_term(term[i], d[i], r[i], accel[i], before[i]);
+  }
+}
+
+// One step of `passes` stars, as plain::step (plain_step.h) does it on the
+// unit, statement for statement: each pair (i, j) of the velocity phase
+// adds to star i's sums in the order of j, each star's velocity follows
+// its sums, then the position phase. The pairs of the velocity phase are
+// independent of each other but for the sums, so all their separations,
+// distances and accelerations come first, and then the sums, of every
+// star at once, pair j after pair j. The guard has made every value
+// finite.
+template <typename Exact>
+[[gnu::always_inline]] inline StepEnd step(StarTable& t, Real accel_before, int passes, Real dt,
+                                           Statements<Exact>& s) {
+  alignas(64) Real x[LANES], y[LANES], ax[LANES], ay[LANES];
+  for (int i = 0; i < LANES; ++i) {
+    const int from = i < passes ? i : 0;
+    x[i] = t.x[from];
+    y[i] = t.y[from];
+    ax[i] = t.ax[from];
+    ay[i] = t.ay[from];
+  }
+  PairTable p;
+  for (int j = 0; j < passes; ++j) pairs_with(x, y, t.m[j], j, passes, p, s);
+  for (int j = 0; j < passes; ++j) {
+    add_terms(p.term_x[j], p.skipped[j], p.dx[j], p.r[j], p.accel[j], ax, passes, s);
+    add_terms(p.term_y[j], p.skipped[j], p.dy[j], p.r[j], p.accel[j], ay, passes, s);
+  }
+  // What the checked step leaves: the skipped pairs, and the acceleration
+  // of the last pair, in the order (i, j), that had one.
+  StepEnd end{accel_before, 0};
+  bool last_found = false;
+  for (int i = passes - 1; i >= 0; --i) {
+    for (int j = passes - 1; j >= 0; --j) {
+      if (p.skipped[j][i]) {
+        ++end.skipped_pairs;
+      } else if (!last_found) {
+        end.accel = p.accel[j][i];
+        last_found = true;
+      }
+    }
+  }
+  for (int i = 0; i < passes; ++i) {
+    t.ax[i] = ax[i];
+    t.ay[i] = ay[i];
+    t.vx[i] = s.advanced(t.vx[i], ax[i], dt);
+    t.vy[i] = s.advanced(t.vy[i], ay[i], dt);
+  }
+  for (int i = 0; i < passes; ++i) {
+    t.x[i] = s.advanced(t.x[i], t.vx[i], dt);
+    t.ax[i] = Real{0};
+    t.y[i] = s.advanced(t.y[i], t.vy[i], dt);
+    t.ay[i] = Real{0};
+  }
+  return end;
+}
+
+}  // namespace vortanex::certified
