@@ -297,7 +297,11 @@ test('a fault\'s report stands on the screen as the native program writes it', a
 });
 
 test('the pace keys and buttons change the title\'s pace', async () => {
-  const page = await openPage(`?replies=${encodeURIComponent(example('fifteen_stars.txt'))}`);
+  // The fifteen stars for a long run, so that it is still going when the
+  // pace is lifted: at no speed limit its own five years pass in a moment.
+  const replies = example('fifteen_stars.txt').replace(/^0\.002\r\n5\r\n/, '0.002\r\n100000\r\n');
+  assert.notStrictEqual(replies, example('fifteen_stars.txt'));
+  const page = await openPage(`?replies=${encodeURIComponent(replies)}`);
   await waitForTitle(page, ' - 60000 lines/s');
   await page.keyboard.press('Control+Alt+KeyF');
   await waitForTitle(page, ' - 120000 lines/s');
