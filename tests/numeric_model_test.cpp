@@ -14,7 +14,8 @@
 namespace vortanex {
 namespace {
 
-std::uint32_t bits_of(Real value) { return std::bit_cast<std::uint32_t>(value); }
+// Used by the x87 unit's cases, which only an x86 build has.
+[[maybe_unused]] std::uint32_t bits_of(Real value) { return std::bit_cast<std::uint32_t>(value); }
 Real real_from_bits(std::uint32_t bits) { return std::bit_cast<Real>(bits); }
 
 // The error number a computation raises, if any.

@@ -143,7 +143,8 @@ template <typename Exact>
     p.dy[j][i] = dy;
     p.r[j][i] = r;
     p.accel[j][i] = accel;
-    certain[i] = skipped | (r_certain & accel_certain & (std::fabs(dx) <= FLT_MAX) & (std::fabs(dy) <= FLT_MAX));
+    certain[i] = skipped | (int{r_certain} & int{accel_certain} & int{std::fabs(dx) <= FLT_MAX} &
+                                   int{std::fabs(dy) <= FLT_MAX});
     all_certain &= certain[i];
   }
   if (all_certain) [[likely]] return;
