@@ -101,8 +101,17 @@ struct PairTable {
   // [j][i]: for a given j, the stars i lie side by side.
   alignas(64) double term_x[LANES][LANES], term_y[LANES][LANES];  // dx / r * accel, before the sum
   alignas(64) std::int32_t skipped[LANES][LANES];                 // coincident (or past the last star)
-  alignas(64) Real dx[LANES][LANES], dy[LANES][LANES], r[LANES][LANES], accel[LANES][LANES];
+  alignas(64) Real r[LANES][LANES], accel[LANES][LANES];
+  // The differences are not kept: the rare exact sum takes them again from
+  // the positions (separation_of), the same Real on every arithmetic.
 };
+
+// dx or dy of the pair (j, i), as pairs_with stores it once its exact
+// evaluation has shown it finite.
+template <typename Exact>
+[[gnu::always_inline]] inline Real separation_of(Real to, Real from) {
+  return store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(to, from));
+}
 
 // The products dx / r * accel and dy / r * accel of the sums' statements in
 // double, as dx * (accel / r) and dy * (accel / r): one division for the two,
@@ -124,8 +133,8 @@ template <typename Exact>
   alignas(64) std::int32_t certain[LANES];
   std::int32_t all_certain = 1;
   for (int i = 0; i < LANES; ++i) {
-    const Real dx = store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(xj, x[i]));
-    const Real dy = store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(yj, y[i]));
+    const Real dx = separation_of<Exact>(xj, x[i]);
+    const Real dy = separation_of<Exact>(yj, y[i]);
     const double r_value = step_formulas::distance<DoubleNumber>(dx, dy);
     Real r;
     const bool r_certain = store_if_certain(r_value, step_formulas::distance_bound<Exact>(r_value), r);
@@ -139,11 +148,10 @@ template <typename Exact>
     // arithmetic: the pair is coincident.
     const bool skipped = (r_value == 0) | (i >= passes);
     p.skipped[j][i] = skipped;
-    p.dx[j][i] = dx;
-    p.dy[j][i] = dy;
     p.r[j][i] = r;
     p.accel[j][i] = accel;
-    certain[i] = skipped | (r_certain & accel_certain & (std::fabs(dx) <= FLT_MAX) & (std::fabs(dy) <= FLT_MAX));
+    // An overflowing difference makes the root infinite, never certain.
+    certain[i] = skipped | (r_certain & accel_certain);
     all_certain &= certain[i];
   }
   if (all_certain) [[likely]] return;
@@ -160,10 +168,11 @@ template <typename Exact>
   }
 }
 
-// One component of pair j's acceleration added to every star's sum.
+// One component of pair j's acceleration added to every star's sum;
+// `position` is that component of every star's position.
 template <typename Exact>
 [[gnu::always_inline]] inline void add_terms(const double (&term)[LANES], const std::int32_t (&skipped)[LANES],
-                                             const Real (&d)[LANES], const Real (&r)[LANES],
+                                             const Real (&position)[LANES], int j, const Real (&r)[LANES],
                                              const Real (&accel)[LANES], Real (&sum)[LANES], int passes,
                                              Statements<Exact>& s) {
   alignas(64) Real before[LANES];
@@ -181,7 +190,7 @@ template <typename Exact>
   if (all_certain) [[likely]] return;
   for (int i = 0; i < passes; ++i) {
     if (certain[i]) [[likely]] continue;
-    sum[i] = s.pulled_term(term[i], d[i], r[i], accel[i], before[i]);
+    sum[i] = s.pulled_term(term[i], separation_of<Exact>(position[j], position[i]), r[i], accel[i], before[i]);
   }
 }
 
@@ -207,8 +216,8 @@ template <typename Exact>
   PairTable p;
   for (int j = 0; j < passes; ++j) pairs_with(x, y, t.m[j], j, passes, p, s);
   for (int j = 0; j < passes; ++j) {
-    add_terms(p.term_x[j], p.skipped[j], p.dx[j], p.r[j], p.accel[j], ax, passes, s);
-    add_terms(p.term_y[j], p.skipped[j], p.dy[j], p.r[j], p.accel[j], ay, passes, s);
+    add_terms(p.term_x[j], p.skipped[j], x, j, p.r[j], p.accel[j], ax, passes, s);
+    add_terms(p.term_y[j], p.skipped[j], y, j, p.r[j], p.accel[j], ay, passes, s);
   }
   // What the checked step leaves: the skipped pairs, and the acceleration
   // of the last pair, in the order (i, j), that had one.
