@@ -101,8 +101,17 @@ struct PairTable {
   // [j][i]: for a given j, the stars i lie side by side.
   alignas(64) double term_x[LANES][LANES], term_y[LANES][LANES];  // dx / r * accel, before the sum
   alignas(64) std::int32_t skipped[LANES][LANES];                 // coincident (or past the last star)
-  alignas(64) Real dx[LANES][LANES], dy[LANES][LANES], r[LANES][LANES], accel[LANES][LANES];
+  alignas(64) Real r[LANES][LANES], accel[LANES][LANES];
+  // The differences are not kept: the rare exact sum takes them again from
+  // the positions (separation_of), the same Real on every arithmetic.
 };
+
+// dx or dy of the pair (j, i), as pairs_with stores it once its exact
+// evaluation has shown it finite.
+template <typename Exact>
+[[gnu::always_inline]] inline Real separation_of(Real to, Real from) {
+  return store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(to, from));
+}
 
 // The products dx / r * accel and dy / r * accel of the sums' statements in
 // double, as dx * (accel / r) and dy * (accel / r): one division for the two,
@@ -114,37 +123,73 @@ struct PairTable {
   term_y = static_cast<double>(dy) * per_distance;
 }
 
-// Pair j with every star i: separation, distance, acceleration and the two
-// terms, certified or (rarely, one pair at a time afterwards) exact.
+// The certified roots of the pairs (j, i), and whether each is certain. The
+// pair (i, j) has the same root as (j, i) on every arithmetic: its
+// differences are those of (j, i) with the sign changed, exactly, so the
+// squares, their sum and the double root are the same bits, and so are the
+// bound and the test. Each unordered pair's root is taken once, from the
+// row of the smaller star, and copied to the other; a root that is not
+// certain is still evaluated exactly for each order, as the checked step
+// does (pairs_with).
+struct RootTable {
+  alignas(64) Real r[LANES][LANES];
+  alignas(64) std::int32_t certain[LANES][LANES];
+};
+
+template <typename Exact>
+[[gnu::always_inline]] inline void roots_of(const Real (&x)[LANES], const Real (&y)[LANES], int passes,
+                                            RootTable& roots) {
+  for (int j = 0; j < passes; ++j) {
+    // From a multiple of four, so that whole vector lanes are filled: the
+    // few pairs below j+1 it takes again are the same bits.
+    for (int i = (j + 1) & ~3; i < LANES; ++i) {
+      const double r_value =
+          step_formulas::distance<DoubleNumber>(separation_of<Exact>(x[j], x[i]), separation_of<Exact>(y[j], y[i]));
+      roots.certain[j][i] =
+          store_if_certain(r_value, step_formulas::distance_bound<Exact>(r_value), roots.r[j][i]);
+    }
+  }
+  for (int j = 0; j < passes; ++j) {
+    for (int i = 0; i < j; ++i) {
+      roots.r[j][i] = roots.r[i][j];
+      roots.certain[j][i] = roots.certain[i][j];
+    }
+    roots.r[j][j] = Real{0};
+    roots.certain[j][j] = 0;
+  }
+}
+
+// Pair j with every star i: separation, acceleration and the two terms,
+// with the root from `roots`, certified or (rarely, one pair at a time
+// afterwards) exact.
 template <typename Exact>
 [[gnu::always_inline]] inline void pairs_with(const Real (&x)[LANES], const Real (&y)[LANES], Real m, int j,
-                                              int passes, PairTable& p, Statements<Exact>& s) {
+                                              int passes, const RootTable& roots, PairTable& p,
+                                              Statements<Exact>& s) {
   const Real xj = x[j];
   const Real yj = y[j];
   alignas(64) std::int32_t certain[LANES];
   std::int32_t all_certain = 1;
   for (int i = 0; i < LANES; ++i) {
-    const Real dx = store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(xj, x[i]));
-    const Real dy = store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(yj, y[i]));
-    const double r_value = step_formulas::distance<DoubleNumber>(dx, dy);
-    Real r;
-    const bool r_certain = store_if_certain(r_value, step_formulas::distance_bound<Exact>(r_value), r);
+    const Real dx = separation_of<Exact>(xj, x[i]);
+    const Real dy = separation_of<Exact>(yj, y[i]);
+    const Real r = roots.r[j][i];
+    const bool r_certain = roots.certain[j][i] != 0;
     const double accel_value = step_formulas::acceleration<DoubleNumber>(m, r);
     Real accel;
     const bool accel_certain = store_if_certain(accel_value, step_formulas::acceleration_bound(accel_value), accel);
     // The first part of each sum's statement, dx / r * accel, before the
     // addition that must wait for the sum so far (pair_terms).
     pair_terms(dx, dy, r, accel, p.term_x[j][i], p.term_y[j][i]);
-    // A double distance of 0 is both differences exactly 0 on every
-    // arithmetic: the pair is coincident.
-    const bool skipped = (r_value == 0) | (i >= passes);
+    // A root of 0 is both differences exactly 0 on every arithmetic (the
+    // double root of the smallest nonzero difference still stores as a
+    // nonzero Real): the pair is coincident.
+    const bool skipped = (r == Real{0}) | (i >= passes);
     p.skipped[j][i] = skipped;
-    p.dx[j][i] = dx;
-    p.dy[j][i] = dy;
     p.r[j][i] = r;
     p.accel[j][i] = accel;
-    certain[i] = skipped | (int{r_certain} & int{accel_certain} & int{std::fabs(dx) <= FLT_MAX} &
-                                   int{std::fabs(dy) <= FLT_MAX});
+    // An overflowing difference makes the root infinite, never certain.
+    certain[i] = skipped | (int{r_certain} & int{accel_certain});
     all_certain &= certain[i];
   }
   if (all_certain) [[likely]] return;
@@ -161,10 +206,11 @@ template <typename Exact>
   }
 }
 
-// One component of pair j's acceleration added to every star's sum.
+// One component of pair j's acceleration added to every star's sum;
+// `position` is that component of every star's position.
 template <typename Exact>
 [[gnu::always_inline]] inline void add_terms(const double (&term)[LANES], const std::int32_t (&skipped)[LANES],
-                                             const Real (&d)[LANES], const Real (&r)[LANES],
+                                             const Real (&position)[LANES], int j, const Real (&r)[LANES],
                                              const Real (&accel)[LANES], Real (&sum)[LANES], int passes,
                                              Statements<Exact>& s) {
   alignas(64) Real before[LANES];
@@ -182,7 +228,7 @@ template <typename Exact>
   if (all_certain) [[likely]] return;
   for (int i = 0; i < passes; ++i) {
     if (certain[i]) [[likely]] continue;
-    sum[i] = s.pulled_term(term[i], d[i], r[i], accel[i], before[i]);
+    sum[i] = s.pulled_term(term[i], separation_of<Exact>(position[j], position[i]), r[i], accel[i], before[i]);
   }
 }
 
@@ -205,11 +251,13 @@ template <typename Exact>
     ax[i] = t.ax[from];
     ay[i] = t.ay[from];
   }
+  RootTable roots;
+  roots_of<Exact>(x, y, passes, roots);
   PairTable p;
-  for (int j = 0; j < passes; ++j) pairs_with(x, y, t.m[j], j, passes, p, s);
+  for (int j = 0; j < passes; ++j) pairs_with(x, y, t.m[j], j, passes, roots, p, s);
   for (int j = 0; j < passes; ++j) {
-    add_terms(p.term_x[j], p.skipped[j], p.dx[j], p.r[j], p.accel[j], ax, passes, s);
-    add_terms(p.term_y[j], p.skipped[j], p.dy[j], p.r[j], p.accel[j], ay, passes, s);
+    add_terms(p.term_x[j], p.skipped[j], x, j, p.r[j], p.accel[j], ax, passes, s);
+    add_terms(p.term_y[j], p.skipped[j], y, j, p.r[j], p.accel[j], ay, passes, s);
   }
   // What the checked step leaves: the skipped pairs, and the acceleration
   // of the last pair, in the order (i, j), that had one.
