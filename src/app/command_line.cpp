@@ -20,10 +20,6 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-// The user's own words in a message, quoted as coreutils quotes them: a
-// control character among them never reaches the terminal as one.
-std::string quoted(std::string_view text) { return quoted_name(text); }
-
 // "a, b or c".
 std::string listing(std::span<const std::string> items, std::string_view last_joint) {
   std::string text;
@@ -47,7 +43,7 @@ std::optional<std::uint32_t> whole_number(std::string_view text, std::uint32_t l
 }
 
 std::string needs(std::string_view option, std::string_view wanted, std::string_view value) {
-  return joined({"option ", option, " needs ", wanted, ", not ", quoted(value)});
+  return joined({"option ", option, " needs ", wanted, ", not ", quoted_name(value)});
 }
 
 std::string take_display(std::string_view, std::string_view value, CommandLine& line) {
@@ -59,7 +55,7 @@ std::string take_display(std::string_view, std::string_view value, CommandLine& 
     }
     names.emplace_back(name);
   }
-  return joined({"unknown display ", quoted(value), " (", listing(names, " or "), ")"});
+  return joined({"unknown display ", quoted_name(value), " (", listing(names, " or "), ")"});
 }
 
 std::string take_path(std::string_view option, std::string_view value, std::optional<std::string>& path) {
@@ -73,6 +69,11 @@ std::string take_number(std::string_view option, std::optional<std::uint64_t> nu
   if (!number) return needs(option, wanted, value);
   target = *number;
   return {};
+}
+
+// A size with its unit, as --trace-limit and --record-limit take it.
+std::string take_byte_size(std::string_view option, std::string_view value, std::uint64_t& target) {
+  return take_number(option, parse_byte_size(value), "a size such as 500K, 10M or 2G", value, target);
 }
 
 // A multiple of the default pace: digits, optionally a point and more
@@ -134,7 +135,7 @@ std::string take_symbols(std::string_view, std::string_view value, CommandLine& 
   if (!set) {
     std::vector<std::string> names;
     for (const SymbolSetName& entry : SYMBOL_SET_NAMES) names.emplace_back(entry.name);
-    return joined({"unknown symbols ", quoted(value), " (", listing(names, " or "), ")"});
+    return joined({"unknown symbols ", quoted_name(value), " (", listing(names, " or "), ")"});
   }
   line.symbols = *set;
   return {};
@@ -189,8 +190,7 @@ const std::vector<CommandLineOption>& command_line_options() {
        "with --trace: end the trace (not the run) before it grows beyond SIZE, e.g. 500K, 10M or 2G (default 4G); "
        "it also ends when its file system runs low",
        [](std::string_view option, std::string_view value, CommandLine& line) {
-         return take_number(option, parse_byte_size(value), "a size such as 500K, 10M or 2G", value,
-                            line.trace_limit);
+         return take_byte_size(option, value, line.trace_limit);
        },
        "--trace"},
       {"--record", "FILE",
@@ -201,8 +201,7 @@ const std::vector<CommandLineOption>& command_line_options() {
        }},
       {"--record-limit", "SIZE", "with --record: stop recording (not the run) before the file grows beyond SIZE (default 64M)",
        [](std::string_view option, std::string_view value, CommandLine& line) {
-         return take_number(option, parse_byte_size(value), "a size such as 500K, 10M or 2G", value,
-                            line.record_limit);
+         return take_byte_size(option, value, line.record_limit);
        },
        "--record"},
       {"--speed", "N|Kx|max",
@@ -269,7 +268,7 @@ CommandLineParse parse_command_line(std::span<const std::string_view> arguments)
     }
     const CommandLineOption* option = option_named(name);
     if (option == nullptr) {
-      parse.error = joined({name.starts_with("-") ? "unknown option " : "unexpected argument ", quoted(arguments[i])});
+      parse.error = joined({name.starts_with("-") ? "unknown option " : "unexpected argument ", quoted_name(arguments[i])});
       break;
     }
     const bool takes_value = !option->placeholder.empty();

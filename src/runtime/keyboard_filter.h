@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/key_event.h"
-#include "runtime/special_key_state.h"
+#include "runtime/break_pause_echo_keys.h"
 
 namespace vortanex {
 

@@ -11,7 +11,7 @@
 #include "runtime/program_record.h"
 #include "runtime/run_hooks.h"
 #include "runtime/run_state.h"
-#include "runtime/special_key_state.h"
+#include "runtime/break_pause_echo_keys.h"
 #include "runtime/subroutines.h"
 
 namespace vortanex {
