@@ -108,6 +108,14 @@ void BM_certified_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC
 void BM_certified_step_two_lanes(benchmark::State& state) {
   step_on(state, HOST_ARITHMETIC, certified_advance_step, VectorLanes::two);
 }
+// Four lanes on a processor with eight (on one with two, four would fail).
+void BM_certified_step_four_lanes(benchmark::State& state) {
+  if (widest_vector_lanes() < VectorLanes::four) {
+    state.SkipWithError("no four lanes here");
+    return;
+  }
+  step_on(state, HOST_ARITHMETIC, certified_advance_step, VectorLanes::four);
+}
 void BM_unit_plain_step(benchmark::State& state) { step_on(state, HOST_ARITHMETIC, unit_plain_advance_step); }
 
 // The same step, written directly: every operation in long double, every
@@ -200,6 +208,7 @@ BENCHMARK(BM_run_step_x87_exact_software)->Arg(15);
 BENCHMARK(BM_run_step_no87)->Arg(15);
 BENCHMARK(BM_certified_step)->Arg(15);
 BENCHMARK(BM_certified_step_two_lanes)->Arg(15);
+BENCHMARK(BM_certified_step_four_lanes)->Arg(15);
 #if VORTANEX_HAS_X87
 BENCHMARK(BM_unit_plain_step)->Arg(15);
 #endif

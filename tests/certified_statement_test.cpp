@@ -27,6 +27,7 @@
 #include "sim/certified_step_entry.h"
 #include "sim/step_formulas.h"
 #include "support/bare_step.h"
+#include "support/exact_arithmetics.h"
 #if VORTANEX_HAS_X87
 #include "numeric/hardware_arithmetic.h"
 #endif
@@ -653,15 +654,9 @@ bool same(const StarTable& a, const testing::BareStars& b, int n) {
   return true;
 }
 
-std::vector<VectorLanes> lane_widths() {
-  std::vector<VectorLanes> widths{VectorLanes::two};
-  if (widest_vector_lanes() == VectorLanes::four) widths.push_back(VectorLanes::four);
-  return widths;
-}
-
 TYPED_TEST(CertifiedSteps, FollowTheCheckedStepBitForBit) {
   const std::uint64_t steps = setting("VORTANEX_CERTIFIED_STEPS", 100000);
-  for (const VectorLanes lanes : lane_widths()) {
+  for (const VectorLanes lanes : testing::lane_widths()) {
     std::mt19937_64 random(0x57E9u);
     std::uint64_t taken = 0;
     std::uint64_t statements = 0;
@@ -684,17 +679,16 @@ TYPED_TEST(CertifiedSteps, FollowTheCheckedStepBitForBit) {
           ++faults;
           break;
         }
-        ASSERT_TRUE(same(table, checked, n)) << "n " << n << ", step " << s << ", lanes "
-                                             << (lanes == VectorLanes::four ? 4 : 2);
+        ASSERT_TRUE(same(table, checked, n)) << "n " << n << ", step " << s << ", lanes " << lane_count(lanes);
         statements += certified_step_statements(n, end.skipped_pairs);
         exact += exact_here;
       }
     }
-    this->RecordProperty(lanes == VectorLanes::four ? "four_lanes_steps" : "two_lanes_steps", std::to_string(taken));
-    this->RecordProperty(lanes == VectorLanes::four ? "four_lanes_exact_statements" : "two_lanes_exact_statements",
-                   std::to_string(exact) + " of " + std::to_string(statements));
-    std::printf("%s lanes: %llu steps, %llu statements, %llu exact, %llu runs ending in a fault\n",
-                lanes == VectorLanes::four ? "four" : "two", static_cast<unsigned long long>(taken),
+    const std::string width = std::to_string(lane_count(lanes)) + "_lanes";
+    this->RecordProperty(width + "_steps", std::to_string(taken));
+    this->RecordProperty(width + "_exact_statements", std::to_string(exact) + " of " + std::to_string(statements));
+    std::printf("%d lanes: %llu steps, %llu statements, %llu exact, %llu runs ending in a fault\n",
+                lane_count(lanes), static_cast<unsigned long long>(taken),
                 static_cast<unsigned long long>(statements), static_cast<unsigned long long>(exact),
                 static_cast<unsigned long long>(faults));
   }

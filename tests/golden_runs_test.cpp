@@ -38,20 +38,23 @@ bool in_done_cells(std::size_t index) {
 }
 
 // Each recorded run on the x87 unit (where there is one) and on the x87-exact
-// software, chosen as a start-up would choose it.
-class GoldenRun : public ::testing::TestWithParam<std::tuple<const char*, Arithmetic>> {};
+// software, chosen as a start-up would choose it, in every width of vector
+// lanes the processor has.
+class GoldenRun : public ::testing::TestWithParam<std::tuple<const char*, Arithmetic, VectorLanes>> {};
 
 TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
-  const auto [name, arithmetic] = GetParam();
+  const auto [name, arithmetic, lanes] = GetParam();
   const std::string base = std::string(VORTANEX_TEST_DATA) + "/golden/" + name;
   const nlohmann::json expected = nlohmann::json::parse(read_file(base + ".expected.json"));
 
   TestProcess test(/*output_is_console=*/false);
   test.process->numeric.without_no87 = arithmetic;
+  test.process->numeric.widest_lanes_allowed = lanes;
   test.redirect_input(read_file(base + ".keys"));
   const WholeRun run = run_whole_program(test);
   const Process& process = *test.process;
   ASSERT_EQ(process.numeric.arithmetic, arithmetic);
+  ASSERT_EQ(process.numeric.lanes, lanes);
 
   ASSERT_FALSE(run.keys_exhausted);
   EXPECT_EQ(run.exit_code, 0);
@@ -72,12 +75,12 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
     EXPECT_NE(test.stdout_bytes.find(report), std::string::npos) << test.stdout_bytes;
   }
   EXPECT_EQ(run.passes, expected["steps"].get<std::uint64_t>());
-  // Every step ran guarded (certified, or on the unit without four lanes
-  // its plain step); only a faulting one ran again, checked. Fewer than one
+  // Every step ran guarded (certified, or on the unit in two lanes its
+  // plain step); only a faulting one ran again, checked. Fewer than one
   // certified statement in 1,000 was evaluated exactly.
   EXPECT_EQ(process.guarded_steps.plain, run.passes);
   EXPECT_EQ(process.guarded_steps.replayed, done ? 0u : 1u);
-  if (arithmetic != Arithmetic::hardware || process.numeric.lanes == VectorLanes::four) {
+  if (arithmetic != Arithmetic::hardware || lanes != VectorLanes::two) {
     EXPECT_GT(process.guarded_steps.statements, 0u);
   }
   const GuardedRunCounts& steps = process.guarded_steps;
@@ -140,10 +143,12 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
 INSTANTIATE_TEST_SUITE_P(RecordedRuns, GoldenRun,
                          ::testing::Combine(::testing::Values("sun_earth", "binary_equal", "far_star",
                                                               "close_encounter_overflow"),
-                                            ::testing::ValuesIn(exact_arithmetics())),
+                                            ::testing::ValuesIn(exact_arithmetics()),
+                                            ::testing::ValuesIn(lane_widths())),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param)) + "_" +
-                                  arithmetic_name(std::get<1>(info.param));
+                                  arithmetic_name(std::get<1>(info.param)) + "_" +
+                                  std::to_string(lane_count(std::get<2>(info.param))) + "_lanes";
                          });
 
 TEST(GoldenHash, KnownDigests) {

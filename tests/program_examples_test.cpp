@@ -43,9 +43,10 @@ TEST_P(Example, RunsAsDescribed) {
   }
 }
 
-// Every example on every arithmetic, as the run takes it and on the checked
-// step and frame alone: the same star table and the same picture, bit for
-// bit; every step certified, fewer than one statement in 1,000 exact.
+// Every example on every arithmetic, as the run takes it in every width of
+// vector lanes and on the checked step and frame alone: the same star table
+// and the same picture, bit for bit; every step certified, fewer than one
+// statement in 1,000 exact.
 TEST_P(Example, TheRunsStepGivesTheCheckedStepsRunOnEveryArithmetic) {
   const ExampleCase& c = GetParam();
   const std::string replies = read_file(std::string(VORTANEX_TEST_DATA) + "/../../examples/" + c.file);
@@ -57,8 +58,9 @@ TEST_P(Example, TheRunsStepGivesTheCheckedStepsRunOnEveryArithmetic) {
       MessageNumber message;
       GuardedRunCounts steps;
     };
-    const auto run_on = [&](bool checked_only) {
+    const auto run_on = [&](bool checked_only, VectorLanes lanes) {
       TestProcess test(/*output_is_console=*/false);
+      test->numeric.widest_lanes_allowed = lanes;
       if (arithmetic == Arithmetic::no87) {
         test->machine.environment.entries.push_back("NO87=");
       } else {
@@ -71,26 +73,29 @@ TEST_P(Example, TheRunsStepGivesTheCheckedStepsRunOnEveryArithmetic) {
       EXPECT_EQ(run.passes, c.passes);
       return Outcome{test->program.stars, run.final_pixels, test->run.current_message, test->guarded_steps};
     };
-    const Outcome guarded = run_on(false);
-    const Outcome checked = run_on(true);
-    const std::string where = std::string(c.file) + " on " + arithmetic_name(arithmetic);
-    EXPECT_EQ(guarded.message, checked.message) << where;
-    EXPECT_TRUE(guarded.pixels == checked.pixels) << where;
-    for (const auto column : {&StarTable::x, &StarTable::y, &StarTable::vx, &StarTable::vy, &StarTable::m,
-                              &StarTable::ax, &StarTable::ay}) {
-      for (int k = 0; k < MAX_STARS; ++k) {
-        EXPECT_EQ(recorded_bits((guarded.stars.*column)[k]), recorded_bits((checked.stars.*column)[k])) << where;
+    const Outcome checked = run_on(true, VectorLanes::two);
+    for (const VectorLanes lanes : lane_widths()) {
+      const Outcome guarded = run_on(false, lanes);
+      const std::string where = std::string(c.file) + " on " + arithmetic_name(arithmetic) + " in " +
+                                std::to_string(lane_count(lanes)) + " lanes";
+      EXPECT_EQ(guarded.message, checked.message) << where;
+      EXPECT_TRUE(guarded.pixels == checked.pixels) << where;
+      for (const auto column : {&StarTable::x, &StarTable::y, &StarTable::vx, &StarTable::vy, &StarTable::m,
+                                &StarTable::ax, &StarTable::ay}) {
+        for (int k = 0; k < MAX_STARS; ++k) {
+          EXPECT_EQ(recorded_bits((guarded.stars.*column)[k]), recorded_bits((checked.stars.*column)[k])) << where;
+        }
       }
+      EXPECT_EQ(checked.steps.plain + checked.steps.replayed, 0u) << where;
+      EXPECT_EQ(guarded.steps.plain, c.passes) << where;  // a faulting pass is replayed
+      EXPECT_TRUE(guarded.steps.statements == 0 || guarded.steps.exact_statements * 1000 < guarded.steps.statements)
+          << where;
+      std::printf("%s: %llu statements, %llu exact, in %llu of %llu steps\n", where.c_str(),
+                  static_cast<unsigned long long>(guarded.steps.statements),
+                  static_cast<unsigned long long>(guarded.steps.exact_statements),
+                  static_cast<unsigned long long>(guarded.steps.runs_with_exact_statements),
+                  static_cast<unsigned long long>(guarded.steps.plain));
     }
-    EXPECT_EQ(checked.steps.plain + checked.steps.replayed, 0u) << where;
-    EXPECT_EQ(guarded.steps.plain, c.passes) << where;  // a faulting pass is replayed
-    EXPECT_TRUE(guarded.steps.statements == 0 || guarded.steps.exact_statements * 1000 < guarded.steps.statements)
-        << where;
-    std::printf("%s: %llu statements, %llu exact, in %llu of %llu steps\n", where.c_str(),
-                static_cast<unsigned long long>(guarded.steps.statements),
-                static_cast<unsigned long long>(guarded.steps.exact_statements),
-                static_cast<unsigned long long>(guarded.steps.runs_with_exact_statements),
-                static_cast<unsigned long long>(guarded.steps.plain));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "numeric/floating_point.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ Arithmetic selected_arithmetic(const NumericState& numeric) {
 
 VectorLanes widest_vector_lanes() {
 #if defined(__x86_64__)
+  // The eight-lane step uses the 512-bit forms of the AVX2 instructions,
+  // with masks and the conversions between doubles and integers.
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")) {
+    return VectorLanes::eight;
+  }
   if (__builtin_cpu_supports("avx2")) return VectorLanes::four;
 #endif
   return VectorLanes::two;
@@ -44,7 +51,7 @@ bool init_floating_point(NumericState& numeric, Machine& machine) {
     break;
   }
   numeric.arithmetic = selected_arithmetic(numeric);
-  numeric.lanes = widest_vector_lanes();
+  numeric.lanes = std::min(widest_vector_lanes(), numeric.widest_lanes_allowed);
   reset_floating_point(numeric);
 #if VORTANEX_HAS_X87
   // Only a run on the unit depends on its precision.

@@ -19,8 +19,13 @@ inline constexpr Arithmetic HOST_ARITHMETIC = VORTANEX_HAS_X87 ? Arithmetic::har
 
 // How many doubles the processor computes side by side in the certified
 // step: two (SSE2 on x86-64, NEON on 64-bit ARM, and the baseline of every
-// other machine) or four (AVX2). The results are the same in every width.
-enum class VectorLanes { two, four };
+// other machine), four (AVX2) or eight (AVX-512). The results are the same
+// in every width.
+enum class VectorLanes { two, four, eight };
+
+constexpr int lane_count(VectorLanes lanes) {
+  return lanes == VectorLanes::eight ? 8 : lanes == VectorLanes::four ? 4 : 2;
+}
 
 // The widest lanes this processor has.
 VectorLanes widest_vector_lanes();
@@ -32,8 +37,11 @@ struct NumericState {
   // test on x86-64 sets Arithmetic::software before start-up to run on the
   // x87-exact software. Without the unit, hardware means software.
   Arithmetic without_no87 = HOST_ARITHMETIC;
-  // The lanes of the certified step, chosen by init_floating_point.
+  // The lanes of the certified step, chosen by init_floating_point: the
+  // widest the processor has, up to `widest_lanes_allowed` (a test hook,
+  // to run the narrower widths on a processor that has wider ones).
   VectorLanes lanes = VectorLanes::two;
+  VectorLanes widest_lanes_allowed = VectorLanes::eight;
   bool software_requested = false;  // NO87 was set
   // What start-up writes for NO87 (its value without the leading blanks;
   // the line end is added where it is written); empty for none.

@@ -21,6 +21,12 @@ template <typename Exact>
                                                           certified::Statements<Exact>& statements) {
   return certified::step(table, accel_before, passes, dt, statements);
 }
+
+template <typename Exact>
+[[gnu::noinline, gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] StepEnd eight_lanes(
+    StarTable& table, Real accel_before, int passes, Real dt, certified::Statements<Exact>& statements) {
+  return certified::step(table, accel_before, passes, dt, statements);
+}
 #endif
 
 }  // namespace
@@ -30,8 +36,18 @@ StepEnd certified_table_step(StarTable& table, Real accel_before, int passes, Re
                              std::uint32_t& exact) {
   certified::Statements<Exact> statements;
 #if defined(__x86_64__)
-  const StepEnd end = lanes == VectorLanes::four ? four_lanes(table, accel_before, passes, dt, statements)
-                                                 : two_lanes(table, accel_before, passes, dt, statements);
+  StepEnd end;
+  switch (lanes) {
+    case VectorLanes::eight:
+      end = eight_lanes(table, accel_before, passes, dt, statements);
+      break;
+    case VectorLanes::four:
+      end = four_lanes(table, accel_before, passes, dt, statements);
+      break;
+    case VectorLanes::two:
+      end = two_lanes(table, accel_before, passes, dt, statements);
+      break;
+  }
 #else
   (void)lanes;
   const StepEnd end = two_lanes(table, accel_before, passes, dt, statements);

@@ -20,9 +20,9 @@ namespace vortanex {
 namespace {
 
 // Which guarded step the run takes on the x87 unit, as measured
-// (docs/numbers.md): the certified one in four lanes is faster than the
-// unit's own plain step, in two lanes slower.
-bool unit_takes_certified_step(const Runtime& runtime) { return runtime.numeric.lanes == VectorLanes::four; }
+// (docs/numbers.md): the certified one in four or eight lanes is faster
+// than the unit's own plain step, in two lanes slower.
+bool unit_takes_certified_step(const Runtime& runtime) { return runtime.numeric.lanes != VectorLanes::two; }
 
 // What a guarded step changes in the star table, kept to be put back.
 struct SavedMotion {

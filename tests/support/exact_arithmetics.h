@@ -12,6 +12,16 @@ inline std::vector<Arithmetic> exact_arithmetics() {
   return {Arithmetic::software};
 }
 
+// Every width of vector lanes this processor has, narrowest first: the
+// certified step must give the same bits in each.
+inline std::vector<VectorLanes> lane_widths() {
+  std::vector<VectorLanes> widths;
+  for (const VectorLanes lanes : {VectorLanes::two, VectorLanes::four, VectorLanes::eight}) {
+    if (lanes <= widest_vector_lanes()) widths.push_back(lanes);
+  }
+  return widths;
+}
+
 inline const char* arithmetic_name(Arithmetic arithmetic) {
   switch (arithmetic) {
     case Arithmetic::hardware: return "x87_unit";
