@@ -248,8 +248,19 @@ TEST(GuardedStep, LeavesWhatTheCheckedStepLeavesAfterEveryStep) {
   }
 }
 
-// The line starts the checked step makes, counted, against the count a
-// plain step accounts.
+// The line starts of one step of `passes` stars with `skipped_pairs` pairs
+// skipped as coincident, worked out from the program: the two loop heads;
+// per star the pair loop's head, the velocity updates and the velocity
+// loop's advance (4), and the position phase's five lines (5); per pair the
+// call, the separation's five lines, the test, the clearing and the advance
+// (9); per pair not skipped the acceleration's four lines.
+constexpr std::uint32_t step_lines(int passes, std::uint32_t skipped_pairs) {
+  const auto n = static_cast<std::uint32_t>(passes);
+  return 2 + 9 * n + 9 * n * n + 4 * (n * n - skipped_pairs);
+}
+
+// The line starts the checked step makes, counted, and those each guarded
+// step's loops count, against the count worked out from the program.
 TEST(GuardedStep, AccountsTheCheckedStepsLineStarts) {
   struct LineCase {
     const char* name;
@@ -262,14 +273,28 @@ TEST(GuardedStep, AccountsTheCheckedStepsLineStarts) {
       {"15 stars", {bound_system(15), 0.001f, {}, {}}, 15},
       {"two stars in one place", {{{0, 0, 0, 0, 1}, {1, 0, 0, 0, 1}, {1, 0, 0, 0, 1}}, 0.001f, {}, {}}, 5},
   };
+  struct StepCase {
+    const char* name;
+    void (*step)(Runtime&, ProgramState&);
+    bool guarded;  // it runs without the checks (the unit's plain step only on the unit)
+  };
+  const StepCase steps[] = {
+      {"checked", advance_step, false},
+      {"certified", certified_advance_step, true},
+      {"the unit's plain", unit_plain_advance_step, VORTANEX_HAS_X87 != 0},
+  };
   for (const LineCase& c : line_cases) {
-    TestProcess test;
-    set_up(*test, c.setup);
-    constexpr std::uint32_t LONG_COUNTDOWN = 1'000'000;
-    test->machine.lines_until_service = LONG_COUNTDOWN;
-    advance_step(*test, test->program);
-    const int passes = counting_passes(test->program.run.n);
-    EXPECT_EQ(LONG_COUNTDOWN - test->machine.lines_until_service, step_lines(passes, c.skipped_pairs)) << c.name;
+    for (const auto& [step_name, step, guarded] : steps) {
+      TestProcess test;
+      set_up(*test, c.setup);
+      constexpr std::uint32_t LONG_COUNTDOWN = 1'000'000;
+      test->machine.lines_until_service = LONG_COUNTDOWN;
+      step(*test, test->program);
+      const int passes = counting_passes(test->program.run.n);
+      EXPECT_EQ(LONG_COUNTDOWN - test->machine.lines_until_service, step_lines(passes, c.skipped_pairs))
+          << c.name << ", the " << step_name << " step";
+      EXPECT_EQ(test->guarded_steps.plain, guarded ? 1u : 0u) << c.name << ", the " << step_name << " step";
+    }
   }
   EXPECT_EQ(step_lines(15, 15), 3002u) << "2 + 9n + 9n^2 + 4(n^2 - s) for n = s = 15";
 }

@@ -259,15 +259,19 @@ template <typename Exact>
     add_terms(p.term_x[j], p.skipped[j], x, j, p.r[j], p.accel[j], ax, passes, s);
     add_terms(p.term_y[j], p.skipped[j], y, j, p.r[j], p.accel[j], ay, passes, s);
   }
-  // What the checked step leaves: the skipped pairs, and the acceleration
-  // of the last pair, in the order (i, j), that had one.
-  StepEnd end{accel_before, 0};
+  // What the checked step leaves: the skipped pairs, the acceleration of
+  // the last pair, in the order (i, j), that had one, and its line starts.
+  StepEnd end{accel_before, 0, 2 * step_line_starts::LOOP_HEAD};
   bool last_found = false;
   for (int i = passes - 1; i >= 0; --i) {
     for (int j = passes - 1; j >= 0; --j) {
+      end.lines += step_line_starts::PAIR;
       if (p.skipped[j][i]) {
         ++end.skipped_pairs;
-      } else if (!last_found) {
+        continue;
+      }
+      end.lines += step_line_starts::ACCELERATION;
+      if (!last_found) {
         end.accel = p.accel[j][i];
         last_found = true;
       }
@@ -278,12 +282,14 @@ template <typename Exact>
     t.ay[i] = ay[i];
     t.vx[i] = s.advanced(t.vx[i], ax[i], dt);
     t.vy[i] = s.advanced(t.vy[i], ay[i], dt);
+    end.lines += step_line_starts::VELOCITY_STAR;
   }
   for (int i = 0; i < passes; ++i) {
     t.x[i] = s.advanced(t.x[i], t.vx[i], dt);
     t.ax[i] = Real{0};
     t.y[i] = s.advanced(t.y[i], t.vy[i], dt);
     t.ay[i] = Real{0};
+    end.lines += step_line_starts::POSITION_STAR;
   }
   return end;
 }

@@ -50,7 +50,7 @@ bool step_may_skip_checks(const Runtime& runtime, const ProgramState& program) {
 }
 
 // What the checked step leaves besides the table after a clean step, and
-// the number of its line starts.
+// the number of its line starts, as the step's loops counted them.
 std::uint32_t leave_clean_step(Runtime& runtime, ProgramState& program, int passes, const StepEnd& end) {
   IntegratorWork& w = program.integrator;
   w.accel = end.accel;
@@ -68,7 +68,7 @@ std::uint32_t leave_clean_step(Runtime& runtime, ProgramState& program, int pass
   }
   runtime.run.current_statement =
       position_of(passes > 0 ? Statement::position_loop_next : Statement::position_loop_head);
-  return step_lines(passes, end.skipped_pairs);
+  return end.lines;
 }
 
 template <typename Exact>

@@ -52,18 +52,22 @@ struct Separation {
 // are rounded to a Real at every addition, as stores, pair after pair in
 // the order of j. The guard has made every value finite, so a star's pair
 // with itself has dx = dy = r = +0 exactly, raises no flag and is skipped:
-// it is counted, not computed. The other pairs are taken two at a time, the
+// it is counted, not computed. The loops count the checked step's line
+// starts as they go. The other pairs are taken two at a time, the
 // two computed side by side (they are independent until their sums), so that
 // the processor overlaps their divisions and roots.
 inline StepEnd step(StarTable& t, Real accel_before, int passes, Real dt) {
-  StepEnd end{accel_before, static_cast<std::uint32_t>(passes)};
+  StepEnd end{accel_before, static_cast<std::uint32_t>(passes), 2 * step_line_starts::LOOP_HEAD};
   for (int i = 0; i < passes; ++i) {
     Real ax = t.ax[i];
     Real ay = t.ay[i];
+    // Every pair of star i, and its pair with itself skipped.
+    end.lines += step_line_starts::VELOCITY_STAR + static_cast<std::uint32_t>(passes) * step_line_starts::PAIR;
     const auto add_pair = [&](const Separation& s, Real accel) {
       ax = sum_with(s.dx, s.r, accel, ax);
       ay = sum_with(s.dy, s.r, accel, ay);
       end.accel = accel;
+      end.lines += step_line_starts::ACCELERATION;
     };
     const auto one_pair = [&](int j) {
       const Separation s = separation(t, i, j);
@@ -112,6 +116,7 @@ inline StepEnd step(StarTable& t, Real accel_before, int passes, Real dt) {
     t.ax[i] = Real{0};
     t.y[i] = step_formulas::advanced<PlainExtended>(t.y[i], t.vy[i], dt);
     t.ay[i] = Real{0};
+    end.lines += step_line_starts::POSITION_STAR;
   }
   return end;
 }
