@@ -551,9 +551,11 @@ TYPED_TEST(CertifiedBounds, AHalvedBoundIsCaught) {
 
 #endif
 
-// The half-way test against its definition: certified exactly when every
-// value within the bound rounds to the same Real, that Real normal, with
-// the gap below taken on both sides at a power of two.
+// The half-way test against its definition: certified when every value
+// within the bound rounds to the same Real, that Real normal, and never
+// where the bound reaches a half-way point. The ends of the bound are
+// rounded to double on the way, so a bound that leaves less than a unit or
+// two of value's last place may be refused too.
 TEST(CertifiedStore, CertifiesExactlyWhereTheBoundKeepsClearOfHalfWayPoints) {
   std::mt19937_64 random(0x5A1Fu);
   const Real samples[] = {1.0f,    1.5f,     -1.0f,  3.0f,     0x1p-126f, 0x1.000002p-126f, -0x1p-126f,
@@ -563,21 +565,31 @@ TEST(CertifiedStore, CertifiesExactlyWhereTheBoundKeepsClearOfHalfWayPoints) {
   int refused = 0;
   for (const Real f : samples) {
     const Real up = std::nextafter(f, std::copysign(INFINITY, f));
-    const long double above = std::fabs(static_cast<long double>(up) - f) / 2;
-    // At a power of two the gap below is the narrower one; the test takes
-    // half of the gap above there, whatever lies below.
-    const long double half_gap = std::bit_cast<std::uint32_t>(f) << 9 == 0 ? above / 2 : above;
+    const Real down = std::nextafter(f, std::copysign(0.0f, f));
+    // The half-way points on either side: at a power of two the gap below
+    // (towards zero) is half the gap above.
+    const long double outer = std::fabs(static_cast<long double>(up) - f) / 2;
+    const long double inner = std::fabs(static_cast<long double>(f) - down) / 2;
     for (int k = 0; k < 2000; ++k) {
-      // A value between the half-way points, and a bound near what is left.
+      // A value between the half-way points, and a bound near what is left
+      // to the nearer one.
       const double offset_share = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
-      const double value = static_cast<double>(static_cast<long double>(f) + offset_share * half_gap);
-      const long double left = half_gap - std::fabs(static_cast<long double>(value) - f);
+      const long double towards_zero = (offset_share < 0) == (f > 0) ? 1 : 0;
+      const long double side = towards_zero != 0 ? inner : outer;
+      const double value = static_cast<double>(static_cast<long double>(f) + offset_share * side);
+      const long double away = std::fabs(static_cast<long double>(value) - f);
+      const long double moved_out = (std::fabs(value) > std::fabs(f)) ? away : -away;
+      const long double left = std::min(outer - moved_out, inner + moved_out);
       const double factor = std::uniform_real_distribution<double>(0.99, 1.01)(random);
       const auto bound = static_cast<double>(left * factor);
       Real stored = 0;
       const bool answer = store_if_certain(value, bound, stored);
-      const bool expected = static_cast<long double>(bound) < left;
-      ASSERT_EQ(answer, expected) << "f " << f << ", value " << value << ", bound " << bound;
+      const long double last_place = std::fabs(value) * 0x1p-52L;
+      if (static_cast<long double>(bound) >= left) {
+        ASSERT_FALSE(answer) << "f " << f << ", value " << value << ", bound " << bound << ": reaches a half-way point";
+      } else if (static_cast<long double>(bound) + 2 * last_place < left) {
+        ASSERT_TRUE(answer) << "f " << f << ", value " << value << ", bound " << bound << ": clear of both";
+      }
       if (answer) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(stored), std::bit_cast<std::uint32_t>(f));
         ++certified;
@@ -587,12 +599,20 @@ TEST(CertifiedStore, CertifiesExactlyWhereTheBoundKeepsClearOfHalfWayPoints) {
     }
     // The half-way points themselves, and no bound at all.
     Real stored = 0;
-    EXPECT_FALSE(store_if_certain(static_cast<double>(f + std::copysign(static_cast<double>(above), f)), 0, stored))
+    EXPECT_FALSE(store_if_certain(static_cast<double>(f + std::copysign(static_cast<double>(outer), f)), 0, stored))
         << f;
     EXPECT_TRUE(store_if_certain(static_cast<double>(f), 0, stored)) << f;
   }
   EXPECT_GT(certified, 1000);
   EXPECT_GT(refused, 1000);
+  // A bound that passes the half-way point 1 + 2^-24 by half a unit of
+  // double's last place: the end, rounded to double (a tie, to even), falls
+  // on the half-way point itself, which rounds to 1 (even) as well; the
+  // extended result 1 + 2^-24 + 2^-63 would round up.
+  {
+    Real stored = 0;
+    EXPECT_FALSE(store_if_certain(1 + 0x1p-24 - 0x1p-52, 0x1.8p-52, stored));
+  }
   // Never a zero, a subnormal, an overflow or a NaN.
   Real stored = 0;
   for (const double value : {0.0, -0.0, 0x1p-130, -0x1p-149, 0x1.fffffp-127, 0x1p128, -0x1p129, 1e300,

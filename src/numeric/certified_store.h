@@ -36,25 +36,25 @@ inline constexpr double BOUND_SLACK = 1 + 0x1p-40;
 
 // Stores `value`, a double result within `bound` of the extended result of
 // the same statement, when that proves the extended result rounds to the
-// same Real: `value` is a normal Real's neighbourhood, and it lies farther
-// than `bound` from both half-way points around the Real it rounds to.
-// Zero, subnormal and overflowing results are never certified: the store
-// of NO87 differs there, and overflow is a fault.
+// same Real: both ends of the interval of `bound` around `value` round to
+// one normal Real. Rounding is monotonic, so every value between them, the
+// extended result among them, rounds to that Real too, ties included (an
+// end on a half-way point rounds as the same value would). Zero, subnormal
+// and overflowing results are never certified: the store of NO87 differs
+// there, and overflow is a fault.
 [[gnu::always_inline]] inline bool store_if_certain(double value, double bound, Real& stored) {
-  const Real rounded = static_cast<Real>(value);
-  const auto bits = std::bit_cast<std::uint32_t>(rounded);
+  // The ends are rounded to double themselves, each by at most half a unit
+  // of value's last place: widened by a whole unit, they still hold the
+  // interval. (Written without branches, so that the compiler can put pairs
+  // into vector lanes.)
+  const double reach = bound + 2 * certified::DOUBLE_UNIT * std::fabs(value);
+  const Real low = static_cast<Real>(value - reach);
+  const Real high = static_cast<Real>(value + reach);
+  stored = low;
+  const auto bits = std::bit_cast<std::uint32_t>(low);
   const std::uint32_t exponent = bits & 0x7F800000u;
-  // Half the gap to the next Real: 2^(e - 24) for a Real of exponent e. At a
-  // power of two the gap below is half as wide; the smaller one is taken on
-  // both sides there, which costs only a rare exact evaluation. (Written
-  // without branches, so that the compiler can put pairs into vector lanes.)
-  const double power = static_cast<double>(std::bit_cast<Real>(exponent));
-  const double half_gap = power * ((bits & 0x007FFFFFu) == 0 ? 0x1p-25 : 0x1p-24);
-  stored = rounded;
-  // value - rounded and half_gap - |value - rounded| are exact: the two lie
-  // within one gap of each other, on the 2^-29-gap grid of value's binade.
   const bool normal = (exponent != 0) & (exponent != 0x7F800000u);
-  return normal & (bound < half_gap - std::fabs(value - static_cast<double>(rounded)));
+  return normal & (bits == std::bit_cast<std::uint32_t>(high));
 }
 
 // IEEE double for a statement's formula: the double operations round to 53
