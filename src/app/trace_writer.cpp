@@ -1,6 +1,7 @@
 #include "app/trace_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -16,6 +17,15 @@ constexpr const char* HEADER = "pass,t,star,x,y,vx,vy,m\n";
 // One row at most: a 20-digit pass, a two-digit star, six numbers of at
 // most 15 characters each ("-1.17549435e-38"), the commas and the line end.
 constexpr std::size_t ROW_SIZE = 20 + 2 + 6 * 15 + 8;
+constexpr std::size_t PASS_SIZE = MAX_STARS * ROW_SIZE;
+// The pass and the time with their commas, copied whole into every row.
+constexpr std::size_t HEAD_SIZE = 48;
+// A pass is formatted in the buffer after what is buffered, so the buffer
+// has room for one more beyond its block, and for the characters written
+// beyond the pass's end (a whole head from a row's start, at most 16 from
+// a number's).
+constexpr std::size_t BUFFER_ROOM = BUFFER_SIZE + PASS_SIZE + HEAD_SIZE;
+static_assert(20 + 1 + 15 + 1 <= HEAD_SIZE);
 // The room the trace leaves free on its file system.
 constexpr std::uint64_t MOST_RESERVE = std::uint64_t{256} << 20;
 constexpr std::uint64_t RESERVE_PARTS = 20;  // 5 %
@@ -40,11 +50,20 @@ std::string size_words(std::uint64_t bytes) {
 
 namespace {
 
-
-template <typename Integer>
-char* put_integer(char* out, char* end, Integer value) {
-  return std::to_chars(out, end, value).ptr;
-}
+// "1," to "15,", as four bytes, and how many of them count.
+struct StarFields {
+  char text[MAX_STARS + 1][4];
+  constexpr StarFields() : text() {
+    for (int star = 1; star <= MAX_STARS; ++star) {
+      char* out = text[star];
+      if (star >= 10) *out++ = static_cast<char>('0' + star / 10);
+      *out++ = static_cast<char>('0' + star % 10);
+      *out = ',';
+    }
+  }
+  static constexpr std::size_t length(int star) { return star >= 10 ? 3 : 2; }
+};
+constexpr StarFields STAR_FIELDS;
 
 }  // namespace
 
@@ -69,7 +88,7 @@ std::unique_ptr<TraceWriter> TraceWriter::open(const std::string& path, std::str
 }
 
 TraceWriter::TraceWriter(std::unique_ptr<ReplacementFile> file, TraceSettings settings)
-    : file_(std::move(file)), settings_(std::move(settings)), buffer_(new char[BUFFER_SIZE]) {
+    : file_(std::move(file)), settings_(std::move(settings)), buffer_(new char[BUFFER_ROOM]) {
   if (settings_.every == 0) settings_.every = 1;
 }
 
@@ -100,9 +119,11 @@ void TraceWriter::look_at_room() {
   growth_left_ = space->available > reserve_ ? space->available - reserve_ : 0;
 }
 
+// The text may lie in the buffer itself, past what is buffered.
 bool TraceWriter::append(const char* text, std::size_t length) {
   if (buffered_ + length > BUFFER_SIZE && (!flush() || stopped_)) return false;
-  std::memcpy(buffer_.get() + buffered_, text, length);
+  char* const place = buffer_.get() + buffered_;
+  if (place != text) std::memmove(place, text, length);
   buffered_ += length;
   size_ += length;
   return true;
@@ -122,29 +143,31 @@ void TraceWriter::stop(std::string why) {
 
 void TraceWriter::write_pass(std::uint64_t pass, const RunParameters& run, const StarTable& stars) {
   if (stopped_ || finished_) return;
-  if (pass != 0 && pass % settings_.every != 0) return;
-  char rows[MAX_STARS * ROW_SIZE];
-  std::size_t length = 0;
+  if (pass != 0 && settings_.every != 1 && pass % settings_.every != 0) return;
+  // The rows are formatted in the buffer after what is buffered; append()
+  // moves them to the front when they start a new block.
+  char* const rows = buffer_.get() + buffered_;
   // The pass and the time are the same in every row: formatted once.
-  char head[48];
-  char* head_end = put_integer(head, head + sizeof head, pass);
+  char head[HEAD_SIZE] = {};
+  char* head_end = std::to_chars(head, head + sizeof head, pass).ptr;
   *head_end++ = ',';
   head_end = put_real_digits(head_end, run.t);
   *head_end++ = ',';
   const auto head_length = static_cast<std::size_t>(head_end - head);
-  for (int star = 1; star <= star_count(run); ++star) {
+  char* out = rows;
+  const int count = star_count(run);
+  for (int star = 1; star <= count; ++star) {
     const auto i = static_cast<std::size_t>(star - 1);
-    char* out = rows + length;
-    char* const end = out + ROW_SIZE;
-    out = std::copy_n(head, head_length, out);
-    out = put_integer(out, end, star);
-    for (const Real value : {stars.x[i], stars.y[i], stars.vx[i], stars.vy[i], stars.m[i]}) {
-      *out++ = ',';
-      out = put_real_digits(out, value);
-    }
+    std::memcpy(out, head, sizeof head);
+    out += head_length;
+    std::memcpy(out, STAR_FIELDS.text[star], sizeof STAR_FIELDS.text[star]);
+    out += StarFields::length(star);
+    const Real moving[] = {stars.x[i], stars.y[i], stars.vx[i], stars.vy[i]};
+    out = put_real_digits_each(out, moving, ',');
+    out = put_mass(out, i, stars.m[i]);
     *out++ = '\n';
-    length = static_cast<std::size_t>(out - rows);
   }
+  const auto length = static_cast<std::size_t>(out - rows);
   if (size_ + length > settings_.limit) {
     stop_at_limit();
     return;
@@ -162,6 +185,20 @@ void TraceWriter::write_pass(std::uint64_t pass, const RunParameters& run, const
   if (!append(rows, length)) return;
   written_pass_ = pass;
   if (growth_left_) *growth_left_ -= std::min<std::uint64_t>(length, *growth_left_);
+}
+
+char* TraceWriter::put_mass(char* out, std::size_t star, Real mass) {
+  WrittenMass& written = masses_[star];
+  const auto bits = std::bit_cast<std::uint32_t>(mass);
+  if (written.length != 0 && written.bits == bits) {
+    std::memcpy(out, written.text, sizeof written.text);
+    return out + written.length;
+  }
+  char* const end = put_real_digits(out, mass);
+  written.bits = bits;
+  written.length = static_cast<std::uint8_t>(end - out);
+  std::memcpy(written.text, out, written.length);
+  return end;
 }
 
 std::string TraceWriter::take_stop_notice() { return std::exchange(stop_notice_, std::string()); }

@@ -74,6 +74,15 @@ class TraceWriter {
   std::string stop_notice_;
   std::string error_;
   bool finished_ = false;
+  // Each star's mass as last written: a run's masses stay as they are, so
+  // most rows copy these characters instead of working them out again.
+  struct WrittenMass {
+    std::uint32_t bits = 0;
+    std::uint8_t length = 0;  // 0: none yet
+    char text[16] = {};
+  };
+  WrittenMass masses_[MAX_STARS];
+  char* put_mass(char* out, std::size_t star, Real mass);
 };
 
 // "%.9g" of a Real.
