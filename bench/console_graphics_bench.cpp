@@ -9,6 +9,7 @@
 #include "console/graphics.h"
 #include "console/screen_modes.h"
 #include "console/text_console.h"
+#include "numeric/arithmetic_choice.h"
 #include "app/process.h"
 
 namespace vortanex {
@@ -27,6 +28,25 @@ void BM_PlotOneDot(benchmark::State& state) {
   benchmark::DoNotOptimize(process->machine.screen.pixels.data());
 }
 BENCHMARK(BM_PlotOneDot);
+
+// A frame's window over the whole screen, both scales (world_window), on
+// each arithmetic: the field follows a star that moves a little each
+// frame, so that its width changes now and then, as in a run.
+template <typename Number>
+void BM_world_window(benchmark::State& state) {
+  Real reference = 0.3f;
+  WorldWindow window;
+  for (auto _ : state) {
+    world_window<Number>(639, 479, reference - 8, reference - 6, reference + 8, reference + 6, window);
+    benchmark::DoNotOptimize(window);
+    reference = reference > 3 ? 0.3f : reference + 0.0001f;
+  }
+}
+#if VORTANEX_HAS_X87
+BENCHMARK(BM_world_window<ExtendedReal>)->Name("BM_world_window");
+#endif
+BENCHMARK(BM_world_window<SoftwareNumber>)->Name("BM_world_window_x87_exact_software");
+BENCHMARK(BM_world_window<No87Number>)->Name("BM_world_window_no87");
 
 void BM_PrintLineAndScroll(benchmark::State& state) {
   auto process = std::make_unique<Process>();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/arithmetic_choice.h"
@@ -373,6 +374,29 @@ TYPED_TEST(CertifiedStatements, TheLoopCounterIsOneFloatAddition) {
   for (const Real counter : counters) {
     this->compare("count_up", [&] { return count_up(counter); },
                   [&] { return round_to_real(TypeParam(counter) + Real{1}); }, this->text(counter));
+  }
+  EXPECT_EQ(this->mismatches, 0u);
+}
+
+// A statement of one operation on two Reals (the time advance, a field's
+// edge), one float addition, against the sum on the arithmetic: every bit,
+// the sign of a zero (NO87 stores +0), and "Overflow" at the threshold.
+TYPED_TEST(CertifiedStatements, AStoredSumIsOneFloatAddition) {
+  Operands o(0x5A0Du);
+  const Real largest = std::numeric_limits<Real>::max();
+  const Real tiny = std::numeric_limits<Real>::denorm_min();
+  std::vector<std::pair<Real, Real>> sums = {
+      {0.0f, 0.0f}, {-0.0f, -0.0f}, {-0.0f, 0.0f}, {1.0f, -1.0f}, {largest, largest}, {largest, 0x1p103f},
+      {largest, std::nextafter(0x1p103f, 0.0f)}, {-largest, -0x1p103f}, {tiny, -tiny}, {tiny, tiny},
+      {0x1p24f, 1.0f}, {0x1p24f, 0.5f}, {97.65576171875f, 0.0009765625f}, {-8.0f, 0.25f}, {1e30f, -8.0f}};
+  for (int k = 0; k < 100000; ++k) {
+    sums.emplace_back(o.any(), o.any());
+    sums.emplace_back(o.moderate(30), o.moderate(30));
+  }
+  for (const auto& sum : sums) {
+    const Real a = sum.first, b = sum.second;
+    this->compare("stored_sum", [&] { return stored_sum<TypeParam>(a, b); },
+                  [&] { return round_to_real(TypeParam(a) + b); }, this->text(a, b));
   }
   EXPECT_EQ(this->mismatches, 0u);
 }

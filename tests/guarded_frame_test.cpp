@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console/graphics.h"
 #include "console/screen_modes.h"
 #include "numeric/host_machine.h"
 #include "runtime/line_check.h"
@@ -46,6 +48,7 @@ struct FrameCase {
   std::optional<Real> n{};
   std::function<void(Process&)> adjust{};
   bool called = true;  // as a subroutine, as the program calls it
+  bool declined = false;  // the plain pass finds something it leaves to plot_frame, which does not fault
 };
 
 std::vector<Position> orbiting(int n) {
@@ -164,6 +167,32 @@ std::vector<FrameCase> frame_cases() {
        [](Process& p) { set_screen_mode(p, 0); }},
       {"a countdown about to run out", orbiting(15), 3, true, {}, Statement::before_program, {},
        [](Process& p) { p.machine.lines_until_service = 1; }},
+      // The window's scales are taken from the current window where it has
+      // the same spans and widths (star 1 at (0.25, -0.5): a field 16 by 12).
+      {"a window of the same widths over a smaller viewport", orbiting(15), 3, true, {}, Statement::before_program,
+       {},
+       [](Process& p) {
+         set_viewport(p, 0, 0, 319, 239);
+         set_world_window(p, -8, -6, 8, 6);
+       }},
+      {"a window of the same widths elsewhere", orbiting(15), 3, true, {}, Statement::before_program, {},
+       [](Process& p) { set_world_window(p, 100, 200, 116, 212); }},
+      {"a window of other widths", orbiting(15), 3, true, {}, Statement::before_program, {},
+       [](Process& p) { set_world_window(p, -8, -6, 8.5f, 6); }},
+      // Positions the program never stores, planted: the plain pass leaves
+      // a frame with one to plot_frame, which plots a NaN's dot as its
+      // comparisons leave it; stars past n, and the table's Reals in the
+      // lane past star 15, play no part.
+      {"a star that is not a number", {{0, 0}, {1, 1}, {std::numeric_limits<Real>::quiet_NaN(), 0}}, 1, true,
+       error::OVERFLOW, Statement::plot_dot},
+      {"an infinite star beyond the bound", {{0, 0}, {1, 1}, {-std::numeric_limits<Real>::infinity(), 0}}, 1, true,
+       {}, Statement::before_program, {}, {}, true, true},
+      {"star 1 not a number", {{std::numeric_limits<Real>::quiet_NaN(), 0}, {1, 1}}, 1, true, error::OVERFLOW,
+       Statement::set_field_left},
+      {"a star past n that is not a number", orbiting(15), 2, true, {}, Statement::before_program, 5.0f,
+       [](Process& p) { p.program.stars.x[9] = std::numeric_limits<Real>::quiet_NaN(); }},
+      {"the Reals after the last star's", orbiting(15), 1, true, {}, Statement::before_program, {},
+       [](Process& p) { p.program.stars.vx[0] = std::numeric_limits<Real>::quiet_NaN(); }},
   };
 }
 
@@ -191,8 +220,10 @@ TEST(GuardedFrame, LeavesWhatPlotFrameLeavesFrameAfterFrame) {
         EXPECT_EQ(a->position, b->position) << where;
       }
       const bool faulted = frame == c.frames && c.fault.has_value();
-      EXPECT_EQ(guarded.guarded_frames.plain - before.plain, c.guarded && !faulted ? 1u : 0u) << where;
-      EXPECT_EQ(guarded.guarded_frames.replayed - before.replayed, c.guarded && faulted ? 1u : 0u) << where;
+      EXPECT_EQ(guarded.guarded_frames.plain - before.plain, c.guarded && !faulted && !c.declined ? 1u : 0u)
+          << where;
+      EXPECT_EQ(guarded.guarded_frames.replayed - before.replayed, c.guarded && (faulted || c.declined) ? 1u : 0u)
+          << where;
       if (faulted) {
         ASSERT_TRUE(b.has_value()) << where;
         EXPECT_EQ(b->number, *c.fault) << where;
@@ -200,6 +231,7 @@ TEST(GuardedFrame, LeavesWhatPlotFrameLeavesFrameAfterFrame) {
         break;
       }
       ASSERT_FALSE(b.has_value()) << where << ": message " << b->number;
+      if (frame == c.frames) break;  // (a planted position may make the step fault)
       advance_step(checked, checked.program);
       advance_step(guarded, guarded.program);
     }

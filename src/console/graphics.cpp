@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/graphics_state_writes.h"
 #include "console/text_cells.h"
 #include "numeric/arithmetic_choice.h"
 #include "runtime/runtime.h"
@@ -14,25 +15,11 @@
 namespace vortanex {
 namespace {
 
-[[noreturn]] void illegal() { raise_runtime_error(error::ILLEGAL_FUNCTION_CALL); }
+using detail::compute_scale;
+using detail::keep_edges;
+using detail::set_viewport_alone;
 
-// Orders two corners as unsigned 16-bit values: a negative value counts as
-// larger than any screen coordinate, and so fails the bound.
-std::pair<std::int16_t, std::int16_t> ordered_span(std::int16_t a, std::int16_t b, int limit) {
-  const auto ua = static_cast<std::uint16_t>(a);
-  const auto ub = static_cast<std::uint16_t>(b);
-  if (ua == ub) illegal();
-  const std::uint16_t low = std::min(ua, ub);
-  const std::uint16_t high = std::max(ua, ub);
-  if (high > limit) illegal();
-  return {static_cast<std::int16_t>(low), static_cast<std::int16_t>(high)};
-}
-
-template <typename Number>
-void compute_scale(GraphicsState& graphics) {
-  graphics.sx = window_scale<Number>(graphics.span_x, graphics.x1, graphics.x2);
-  graphics.sy = window_scale<Number>(graphics.span_y, graphics.y1, graphics.y2);
-}
+[[noreturn]] void illegal() { detail::illegal_function_call(); }
 
 std::int16_t low_16_bits(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
@@ -48,47 +35,26 @@ std::int16_t negate_16(std::int16_t value) {
 
 }  // namespace
 
+// The three operations start on a cache line each, so that their code lies
+// the same way in every binary: placed otherwise, plot_frame once took 1.7
+// times as long on the x87 unit (AMD EPYC) with the same instructions.
 template <typename Number>
-void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  begin_screen_operation(runtime);
+[[gnu::aligned(64)]] void set_viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                       std::int16_t y2) {
+  set_viewport_alone(runtime, x1, y1, x2, y2);
   GraphicsState& graphics = runtime.graphics;
-  graphics.left = 0;
-  graphics.top = 0;
-  graphics.right = PIXEL_WIDTH - 1;
-  graphics.bottom = PIXEL_HEIGHT - 1;
-  graphics.origin_x = 0;
-  graphics.origin_y = 0;
-  graphics.span_x = PIXEL_WIDTH - 1;
-  graphics.span_y = PIXEL_HEIGHT - 1;
-  const auto [top, bottom] = ordered_span(y1, y2, PIXEL_HEIGHT - 1);
-  const auto [left, right] = ordered_span(x1, x2, PIXEL_WIDTH - 1);
-  if (!runtime.machine.screen.is_graphics()) illegal();
-  graphics.left = left;
-  graphics.right = right;
-  graphics.top = top;
-  graphics.bottom = bottom;
-  graphics.origin_x = left;
-  graphics.origin_y = top;
-  graphics.span_x = static_cast<std::int16_t>(right - left);
-  graphics.span_y = static_cast<std::int16_t>(bottom - top);
   if (graphics.window_active) compute_scale<Number>(graphics);
 }
 
 template <typename Number>
-void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
+[[gnu::aligned(64)]] void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
   begin_screen_operation(runtime);
   GraphicsState& graphics = runtime.graphics;
   graphics.window_active = false;
   if (!runtime.machine.screen.is_graphics()) illegal();
-  double left = x1, right = x2, bottom = y1, top = y2;  // widening is exact
-  if (left == right || bottom == top) illegal();
-  if (left > right) std::swap(left, right);
-  if (bottom > top) std::swap(bottom, top);
-  graphics.x1 = left;
-  graphics.x2 = right;
-  graphics.y1 = bottom;
-  graphics.y2 = top;
-  graphics.window_active = true;
+  WorldWindow window;
+  if (!world_edges(x1, y1, x2, y2, window)) illegal();
+  keep_edges(graphics, window);
   compute_scale<Number>(graphics);
 }
 
@@ -112,7 +78,7 @@ void set_world_window(Runtime& runtime, Real x1, Real y1, Real x2, Real y2) {
 // integer, then only the low 16 bits remain: far points wrap around and may
 // land on the picture. Points outside the viewport are not drawn.
 template <typename Number>
-void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
+[[gnu::aligned(64)]] void plot_point(Runtime& runtime, Real x, Real y, std::int16_t colour) {
   begin_screen_operation(runtime);
   if (!runtime.machine.screen.is_graphics()) illegal();
   GraphicsState& graphics = runtime.graphics;

@@ -126,10 +126,97 @@ template <typename Exact, typename Formula, typename Bound, typename IsExact>
 
 // Whether a + b, rounded to `sum`, is exact: its rounding error (Knuth's
 // two-sum, exact in double) is zero.
-inline bool sum_is_exact(double a, double b, double sum) {
+[[gnu::always_inline]] inline bool sum_is_exact(double a, double b, double sum) {
   const double b_part = sum - a;
   const double a_part = sum - b_part;
   return (a - a_part) + (b - b_part) == 0;
+}
+
+// The statement a + b of two Reals, stored: one float addition, which
+// rounds the exact sum once to 24 bits as the extended arithmetic's store
+// does (store_exactly_rounded). An overflow (or an infinity or NaN among
+// the operands) goes to the exact statement on `Number`, which raises its
+// fault.
+namespace certified {
+template <typename Number>
+[[gnu::noinline]] Real exact_sum(Real a, Real b) {
+  return round_to_real(Number(a) + b);
+}
+}  // namespace certified
+
+template <typename Number>
+[[gnu::always_inline]] inline Real stored_sum(Real a, Real b) {
+  const Real sum = a + b;
+  if (std::isfinite(sum)) [[likely]] return store_exactly_rounded<Number>(sum);
+  return certified::exact_sum<Number>(a, b);
+}
+
+namespace certified {
+
+// Dekker's product: a * b - product exactly, where `product` is a * b
+// rounded to double. Each factor is split into two halves of at most 26
+// significant bits (Veltkamp's split), whose four products are exact; no
+// fused multiply-add is used or needed (the build turns contraction off).
+// Exact while no split overflows (factors below 2^995 in magnitude) and no
+// partial product underflows (the factors' exponents summing to -960 or
+// more).
+[[gnu::always_inline]] inline double product_error(double a, double b, double product) {
+  constexpr double SPLIT = 0x1p27 + 1;
+  const double a_scaled = SPLIT * a;
+  const double a_high = a_scaled - (a_scaled - a);
+  const double a_low = a - a_high;
+  const double b_scaled = SPLIT * b;
+  const double b_high = b_scaled - (b_scaled - b);
+  const double b_low = b - b_high;
+  return ((a_high * b_high - product) + a_high * b_low + a_low * b_high) + a_low * b_low;
+}
+
+// The extended quotient's distance from a half-way point between two
+// doubles at which it may still round onto that point, relative to the
+// power of two of the quotient's binade: half a unit of its 64th bit
+// (QUOTIENT_BOUND), with the slack. HALF_GAP_LESS_BOUND, the half gap
+// between doubles less that bound, is exact in double (51 bits), and so is
+// its product with a power of two.
+inline constexpr double QUOTIENT_BOUND = EXTENDED_UNIT * BOUND_SLACK;
+inline constexpr double HALF_GAP_LESS_BOUND = DOUBLE_UNIT - QUOTIENT_BOUND;
+static_assert(HALF_GAP_LESS_BOUND == 0x1p-53 - 0x1p-64 - 0x1p-104, "the margin must be exact");
+
+}  // namespace certified
+
+// The statement s / d stored as a double from the extended format, in
+// double: `quotient` = s / d rounded once to 53 bits, where the extended
+// arithmetic rounds s / d to 64 bits first and then to 53. Twice differs
+// from once only where the 64-bit quotient x falls on the half-way point m
+// between two doubles (it cannot cross it: m has 54 bits, and rounding is
+// monotone), that is where the exact quotient Q lies within half a unit of
+// the 64th bit, 2^(E - 64) for Q in [2^E, 2^(E+1)), of m; there the tie
+// goes to the even double, which need not be the one Q is nearer to. So
+// `quotient` q is certain where |Q - q| < 2^(E - 53) - 2^(E - 64) (half the
+// gap about q less that bound), tested as |r| < |d| (2^(E - 53) - B) with
+// the exact residual r = s - q d = (Q - q) d (Dekker's product: the
+// remainder of a rounded quotient is a double) and B = 2^(E - 64) (1 +
+// 2^-40): the one rounding of the right side moves it by at most 2^-53 of
+// itself, 2^(E - 106) |d|, which the slack, 2^(E - 104) |d|, covers.
+// Below a power of two q = 2^E the gap is half as wide, and the half-way
+// point below is itself rounded to the even 2^E, so the same test holds
+// there. A zero residual is an exact quotient, which both give. Every
+// arithmetic's division rounds the exact quotient once to 64 bits (the
+// x87's own; the software's takes the exact remainder of the 64-bit
+// quotient, under NO87 too), and the store to double rounds to nearest.
+// Not certified: d zero (a fault), operands outside 2^-400 .. 2^400 in
+// magnitude (s may be zero), where the products could leave the range.
+[[gnu::always_inline]] inline bool double_rounded_quotient(double s, double d, double& quotient) {
+  const double q = s / d;
+  quotient = q;
+  const double size_s = std::fabs(s);
+  const double size_d = std::fabs(d);
+  const bool in_range = (size_s <= 0x1p400) & ((size_s >= 0x1p-400) | (s == 0)) & (size_d <= 0x1p400) &
+                        (size_d >= 0x1p-400);
+  if (!in_range) return false;
+  const double product = q * d;
+  const double residual = (s - product) - certified::product_error(q, d, product);
+  const double power = std::bit_cast<double>(std::bit_cast<std::uint64_t>(q) & 0x7FF0000000000000u);
+  return residual == 0 || std::fabs(residual) < size_d * (power * certified::HALF_GAP_LESS_BOUND);
 }
 
 }  // namespace vortanex

@@ -20,6 +20,8 @@ class ExtendedNumber {
   // The corners in which the arithmetic departs from the x87 (NO87's).
   static constexpr bool stores_negative_zero = Arithmetic::stores_negative_zero;
   static constexpr bool root_may_miss_one_unit = Arithmetic::root_may_miss_one_unit;
+  // Whether its division is the machine's own instruction (the x87 unit's).
+  static constexpr bool divides_in_hardware = Arithmetic::divides_in_hardware;
 
   ExtendedNumber() = default;
   [[gnu::always_inline]] ExtendedNumber(Real value) : value_(Arithmetic::widen(value)) {}    // NOLINT: widening is exact

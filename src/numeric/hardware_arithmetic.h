@@ -31,6 +31,8 @@ struct HardwareArithmetic {
   // The x87 itself: none of NO87's corners.
   static constexpr bool stores_negative_zero = true;
   static constexpr bool root_may_miss_one_unit = false;
+  // Its division is one instruction, cheaper than a certified one in double.
+  static constexpr bool divides_in_hardware = true;
 
   // Widening is exact; every operation rounds once to the 64-bit
   // significand (the unit's precision control).

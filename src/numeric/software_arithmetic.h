@@ -27,6 +27,7 @@ struct SoftwareArithmetic {
   using Value = SoftExtended;
   static constexpr bool stores_negative_zero = true;
   static constexpr bool root_may_miss_one_unit = false;
+  static constexpr bool divides_in_hardware = false;
 
   [[gnu::always_inline]] static Value widen(Real value) { return soft::widen(value); }
   [[gnu::always_inline]] static Value widen(double value) { return soft::widen(value); }

@@ -4,7 +4,7 @@
 
 namespace vortanex {
 
-void account_lines(Runtime& runtime, std::uint32_t lines) {
+void detail::account_lines_to_a_service(Runtime& runtime, std::uint32_t lines) {
   Machine& machine = runtime.machine;
   while (lines >= machine.lines_until_service) {
     lines -= machine.lines_until_service;

@@ -13,7 +13,17 @@ namespace vortanex {
 // once per batch at a limited pace (each keeps to the schedule, so the pace
 // holds over every line). A request the service delivers is acted on as at a
 // line start. The countdown is then what the line starts would have left.
-void account_lines(Runtime& runtime, std::uint32_t lines);
+// Inline where the countdown does not run out.
+namespace detail {
+void account_lines_to_a_service(Runtime& runtime, std::uint32_t lines);
+}
+inline void account_lines(Runtime& runtime, std::uint32_t lines) {
+  if (lines < runtime.machine.lines_until_service) [[likely]] {
+    runtime.machine.lines_until_service -= lines;
+    return;
+  }
+  detail::account_lines_to_a_service(runtime, lines);
+}
 
 // Whether line starts may be left out for a while: no special-key event is
 // pending. Until the next service nothing else can arrive (keys come only

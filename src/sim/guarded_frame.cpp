@@ -1,17 +1,20 @@
 #include "sim/guarded_frame.h"
 
-#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <cstring>
+#include <type_traits>
 
 #include "console/graphics.h"
+#include "console/graphics_state_writes.h"
 #include "numeric/arithmetic_choice.h"
 #include "runtime/runtime.h"
 #include "sim/orbit_plotter.h"
-#include "numeric/all_finite.h"
 #include "numeric/certified_store.h"
 #include "runtime/replayed_run.h"
+#include "sim/frame_lanes.h"
 #include "sim/program_lines.h"
 #include "sim/step_lines.h"
 
@@ -22,101 +25,152 @@ namespace {
 constexpr std::int16_t VIEW_RIGHT = PIXEL_WIDTH - 1;
 constexpr std::int16_t VIEW_BOTTOM = PIXEL_HEIGHT - 1;
 
-struct Dot {
-  std::int16_t x, y;
-  std::uint8_t colour;
-};
+// The stars side by side, two or four to a vector: 15, and one lane that
+// no star takes.
+inline constexpr int LANES = 16;
 
 // What a frame leaves when it is made final.
 struct PlainFrame {
   Real reference_x = 0, reference_y = 0;
   Real field_left = 0, field_right = 0, field_bottom = 0, field_top = 0;
-  int drawn = 0;  // dots inside the plotting bound
-  std::uint8_t last_colour = 0;
-  int visible = 0;  // of those, dots inside the viewport
-  std::array<Dot, MAX_STARS> dots{};
+  WorldWindow window;  // the window of every dot drawn
+  int drawn = 0;       // dots inside the plotting bound
+  int last_drawn = 0;  // the last of them (its colour), or 0
+  // Each star's dot as the offset of its pixel in the screen's memory
+  // (y * PIXEL_WIDTH + x), or -1 where none is drawn inside the viewport.
+  alignas(64) std::int32_t dot[LANES];
 };
 
-// A field edge, reference +- half its size: one operation on two Reals, so
-// one float operation stores it on every arithmetic (certified_store.h); an
-// overflow raises from the exact statement.
-template <typename Number>
-Real field_edge(Real reference, Real offset) {
-  const Real edge = reference + offset;
-  if (std::isfinite(edge)) [[likely]] return store_exactly_rounded<Number>(edge);
-  return round_to_real(Number(reference) + offset);
+using namespace frame_lanes;
+// (As in frame_lanes.h: the vector helpers here are inline too.)
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+inline bool inside_plot_bound(Real x, Real y) {
+  return x <= PLOT_BOUND && y <= PLOT_BOUND && x >= -PLOT_BOUND && y >= -PLOT_BOUND;
 }
 
-// The pixel coordinate plot_point maps a world coordinate to: the offset
-// from the window's edge, rounded to the nearest 32-bit integer (ties to
-// even), then its low 16 bits. Certified in double: the difference and the
-// product round once each on either side, so the double offset lies within
-// (2u + 2e) of its magnitude of the extended one; farther than that from
-// every half-integer, both round to the same integer. Elsewhere (and beyond
-// 2^30) the exact mapping, which raises "Overflow" beyond 32 bits.
+// The dots of a frame that the lanes leave, placed again one star at a
+// time.
 template <typename Number>
-std::int16_t pixel_coordinate(Real value, double edge, double scale) {
-  const double offset = round_to_real(window_offset<DoubleNumber>(value, edge, scale));
-  const double nearest = __builtin_rint(offset);
-  const double bound = (2 * certified::DOUBLE_UNIT + 2 * certified::EXTENDED_UNIT) * certified::BOUND_SLACK *
-                       std::fabs(offset);
-  std::int32_t rounded;
-  if (std::fabs(offset) < 0x1p30 && bound < 0.5 - std::fabs(offset - nearest)) [[likely]] {
-    rounded = static_cast<std::int32_t>(nearest);
-  } else {
-    rounded = real_to_integer32(window_offset<Number>(value, edge, scale));
+[[gnu::noinline]] void place_one_at_a_time(const StarTable& t, int passes, PlainFrame& f) {
+  for (int i = 0; i < passes; ++i) {
+    f.dot[i] = -1;
+    if (!inside_plot_bound(t.x[i], t.y[i])) continue;
+    const std::int16_t px = pixel_coordinate<Number>(t.x[i], f.window.x1, f.window.sx);
+    const auto py = static_cast<std::int16_t>(
+        0u - static_cast<std::uint16_t>(pixel_coordinate<Number>(t.y[i], f.window.y2, f.window.sy)));
+    if (px >= 0 && px <= VIEW_RIGHT && py >= 0 && py <= VIEW_BOTTOM) f.dot[i] = py * PIXEL_WIDTH + px;
   }
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(rounded)));
+}
+
+// Lanes of a column of the table from star `first` on: in the last vector,
+// the lane past star 15 holds the first Real of the column after it (the
+// columns follow each other), which no star takes. Read from the table's
+// bytes.
+static_assert(std::is_standard_layout_v<StarTable>);
+static_assert(offsetof(StarTable, y) == offsetof(StarTable, x) + sizeof(StarTable::Column) &&
+                  offsetof(StarTable, vx) == offsetof(StarTable, y) + sizeof(StarTable::Column),
+              "the columns follow each other");
+static_assert(LANES == MAX_STARS + 1 && LANES % 4 == 0);
+template <typename L>
+[[gnu::always_inline]] inline typename L::Doubles lanes_of(const StarTable& t, std::size_t column, int first) {
+  typename L::Reals values;
+  std::memcpy(&values,
+              reinterpret_cast<const unsigned char*>(&t) + column + sizeof(Real) * static_cast<std::size_t>(first),
+              sizeof values);
+  typename L::Doubles result;
+  for (int i = 0; i < L::WIDTH; ++i) result[i] = values[i];
+  return result;
 }
 
 // The frame's dots, worked out as plot_frame's statements and the drawing
 // operations work them out, with nothing written. False where a drawing
-// operation faults; a fault of the arithmetic raises.
-template <typename Number>
-bool plain_frame(const StarTable& t, int passes, PlainFrame& f) {
+// operation faults; a fault of the arithmetic raises. Two or four stars at a time
+// in vector lanes, all in double and 64-bit masks, as a loop (unrolled
+// into straight code it would take longer to decode than to run: the step
+// before it has had the processor's cache of decoded instructions); a frame
+// with a star whose pixel is not certain there, or beyond 2^15, has its
+// dots placed again one at a time.
+template <typename Number, typename L>
+[[gnu::always_inline]] inline bool plain_frame(const StarTable& t, int passes, const GraphicsState& graphics,
+                                               PlainFrame& f) {
   if (passes == 0) return true;
   f.reference_x = t.x[0];
   f.reference_y = t.y[0];
-  f.field_left = field_edge<Number>(f.reference_x, -FIELD_HALF_WIDTH);
-  f.field_right = field_edge<Number>(f.reference_x, FIELD_HALF_WIDTH);
-  f.field_bottom = field_edge<Number>(f.reference_y, -FIELD_HALF_HEIGHT);
-  f.field_top = field_edge<Number>(f.reference_y, FIELD_HALF_HEIGHT);
-  // The world window of every dot, as set_world_window keeps it.
-  double left = f.field_left, right = f.field_right, bottom = f.field_bottom, top = f.field_top;
-  const bool collapsed = left == right || bottom == top;
-  if (left > right) std::swap(left, right);
-  if (bottom > top) std::swap(bottom, top);
-  double scale_x = 0, scale_y = 0;
-  for (int i = 0; i < passes; ++i) {
-    const Real x = t.x[i];
-    const Real y = t.y[i];
-    if (x > PLOT_BOUND || y > PLOT_BOUND || x < -PLOT_BOUND || y < -PLOT_BOUND) continue;
-    if (collapsed) return false;  // the window of this dot: "Illegal function call"
-    if (f.drawn == 0) {
-      scale_x = window_scale<Number>(VIEW_RIGHT, left, right);
-      scale_y = window_scale<Number>(VIEW_BOTTOM, bottom, top);
+  // A field edge, reference +- half its size: one operation on two Reals
+  // (an overflow raises from the exact statement).
+  f.field_left = stored_sum<Number>(f.reference_x, -FIELD_HALF_WIDTH);
+  f.field_right = stored_sum<Number>(f.reference_x, FIELD_HALF_WIDTH);
+  f.field_bottom = stored_sum<Number>(f.reference_y, -FIELD_HALF_HEIGHT);
+  f.field_top = stored_sum<Number>(f.reference_y, FIELD_HALF_HEIGHT);
+  // Every dot sets the same viewport and window, worked out here whether or
+  // not a dot is drawn (it raises nothing); a collapsed one is "Illegal
+  // function call" at the first dot.
+  if (!world_window<Number>(VIEW_RIGHT, VIEW_BOTTOM, f.field_left, f.field_bottom, f.field_right, f.field_top,
+                            f.window, &graphics)) [[unlikely]] {
+    for (int i = 0; i < passes; ++i) {
+      if (inside_plot_bound(t.x[i], t.y[i])) return false;
     }
-    ++f.drawn;
-    f.last_colour = static_cast<std::uint8_t>(i + 1);
-    const std::int16_t px = pixel_coordinate<Number>(x, left, scale_x);
-    const std::int16_t py = static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(0u - static_cast<std::uint16_t>(pixel_coordinate<Number>(y, top, scale_y))));
-    if (px < 0 || px > VIEW_RIGHT || py < 0 || py > VIEW_BOTTOM) continue;
-    f.dots[static_cast<std::size_t>(f.visible++)] = {px, py, f.last_colour};
+    return true;
   }
+  using Doubles = typename L::Doubles;
+  using Masks = typename L::Masks;
+  constexpr std::size_t X = offsetof(StarTable, x), Y = offsetof(StarTable, y);
+  const Doubles left = L::all(f.window.x1), top = L::all(f.window.y2);
+  const Doubles scale_x = L::all(f.window.sx), scale_y = L::all(f.window.sy);
+  const Doubles stars = L::all(passes);
+  Doubles lane = L::first_lanes();
+  Masks count{}, uncertain{}, not_finite{};
+  Doubles last{};
+  for (int first = 0; first < passes; first += L::WIDTH) {
+    const Doubles x = lanes_of<L>(t, X, first);
+    const Doubles y = lanes_of<L>(t, Y, first);
+    const Masks star = lane < stars;
+    // x - x is 0 for a finite x, NaN for an infinity or a NaN.
+    not_finite |= star & ((x - x != L::all(0)) | (y - y != L::all(0)));
+    const Masks drawn = (x <= L::all(PLOT_BOUND)) & (y <= L::all(PLOT_BOUND)) & (x >= L::all(-PLOT_BOUND)) &
+                        (y >= L::all(-PLOT_BOUND)) & star;
+    Doubles px, py;
+    Masks certain_x, certain_y;
+    near_pixel<L>(x, left, scale_x, px, certain_x);
+    near_pixel<L>(y, top, scale_y, py, certain_y);
+    const Masks certain = certain_x & certain_y;
+    py = -py;  // y downward on the screen
+    const Masks inside =
+        (px >= L::all(0)) & (px <= L::all(VIEW_RIGHT)) & (py >= L::all(0)) & (py <= L::all(VIEW_BOTTOM));
+    const Doubles dot = L::choose(drawn & certain & inside, py * L::all(PIXEL_WIDTH) + px, L::all(-1));
+    typename L::Integers dots;
+    for (int i = 0; i < L::WIDTH; ++i) dots[i] = static_cast<std::int32_t>(dot[i]);
+    std::memcpy(&f.dot[first], &dots, sizeof dots);
+    uncertain |= drawn ^ (drawn & certain);
+    count += drawn;
+    const Doubles colour = std::bit_cast<Doubles>(L::bits(lane + L::all(1)) & drawn);
+    last = L::choose(colour > last, colour, last);
+    lane += L::all(L::WIDTH);
+  }
+  // A position that is not finite (the program stores none; a test may
+  // plant one): plot_frame, which draws a NaN's dot as its comparisons
+  // leave it.
+  if (L::any(not_finite)) [[unlikely]] return false;
+  f.drawn = L::count(count);
+  f.last_drawn = static_cast<int>(L::largest(last));
+  if (L::any(uncertain)) [[unlikely]] place_one_at_a_time<Number>(t, passes, f);
   return true;
 }
 
+// (The positions' finiteness is the plain pass's own test.)
 bool frame_may_run_plain(const Runtime& runtime, const ProgramState& program) {
   return program.run.n < Real{16} && has_pending_call(runtime.subroutines) && line_starts_may_wait(runtime) &&
-         runtime.machine.screen.is_graphics() && !runtime.console.mode_pending && !runtime.console.scroll_pending &&
-         all_finite(program.stars.x) && all_finite(program.stars.y);
+         runtime.machine.screen.is_graphics() && !runtime.console.mode_pending && !runtime.console.scroll_pending;
 }
 
 // The frame made final: the pixels, then what the drawing operations and
 // the plotter's statements leave.
 template <typename Number>
-void commit_frame(Runtime& runtime, ProgramState& program, int passes, const PlainFrame& f) {
+[[gnu::always_inline]] inline void commit_frame(Runtime& runtime, ProgramState& program, int passes,
+                                                const PlainFrame& f) {
   PlotterWork& w = program.plotter;
   w.i = static_cast<Real>(passes + 1);
   if (passes > 0) {
@@ -130,33 +184,40 @@ void commit_frame(Runtime& runtime, ProgramState& program, int passes, const Pla
     w.field_top = f.field_top;
   }
   if (f.drawn > 0) {
-    w.dot_colour = static_cast<Real>(f.last_colour);
+    w.dot_colour = static_cast<Real>(f.last_drawn);
     // The drawing operations' own state as the last dot leaves it, from the
-    // operations themselves: the plain pass found the window sound, so
-    // neither can fault here.
-    set_viewport<Number>(runtime, 0, 0, VIEW_RIGHT, VIEW_BOTTOM);
-    set_world_window<Number>(runtime, w.field_left, w.field_bottom, w.field_right, w.field_top);
-    runtime.graphics.drawing_color = f.last_colour;
+    // operations themselves, with the window the plain pass worked out: it
+    // found the window sound, so nothing can fault here.
+    set_viewport_and_window<Number>(runtime, 0, 0, VIEW_RIGHT, VIEW_BOTTOM, f.window);
+    runtime.graphics.drawing_color = static_cast<std::uint8_t>(f.last_drawn);
+    // The dots in the order of the stars, a later one over an earlier one
+    // (a loop, for the reason plain_frame gives), and a touch of the
+    // screen for each.
     ScreenMemory& screen = runtime.machine.screen;
-    for (int k = 0; k < f.visible; ++k) {
-      const Dot& dot = f.dots[static_cast<std::size_t>(k)];
-      screen.pixel(dot.x, dot.y) = dot.colour;
-      screen.touch();
+    std::uint8_t* const pixels = screen.pixels.data();
+    int touches = 0;
+#pragma GCC unroll 1
+    for (int i = 0; i < passes; ++i) {
+      const std::int32_t dot = f.dot[i];
+      if (dot < 0) continue;
+      pixels[dot] = static_cast<std::uint8_t>(i + 1);
+      ++touches;
     }
+    for (int k = 0; k < touches; ++k) screen.touch();
   }
   runtime.run.current_statement = position_of(Statement::plot_return);
   --runtime.subroutines.nesting;
 }
 
-template <typename Number>
-void guarded_frame_on(Runtime& runtime, ProgramState& program) {
+template <typename Number, typename L>
+[[gnu::always_inline]] inline void guarded_frame_in(Runtime& runtime, ProgramState& program) {
   const int passes = counting_passes(program.run.n);
   PlainFrame frame;
   run_with_replay(
       runtime, runtime.guarded_frames,
       [&] {
         try {
-          return plain_frame<Number>(program.stars, passes, frame);
+          return plain_frame<Number, L>(program.stars, passes, runtime.graphics, frame);
         } catch (const RuntimeError&) {
           return false;  // plot_frame reports it
         }
@@ -166,6 +227,32 @@ void guarded_frame_on(Runtime& runtime, ProgramState& program) {
         return frame_lines(passes, frame.drawn);
       },
       [&] { plot_frame<Number>(runtime, program); });
+}
+
+// The guarded frame in the run's lane width: four lanes (AVX2) wherever the
+// processor has more than two. The plain pass and the commit are one
+// function: each call after the step costs the processor a redirection,
+// its caches of branches and decoded instructions being the step's.
+template <typename Number>
+[[gnu::noinline]] void guarded_frame_two_lanes(Runtime& runtime, ProgramState& program) {
+  guarded_frame_in<Number, Lanes<2>>(runtime, program);
+}
+#if defined(__x86_64__)
+template <typename Number>
+[[gnu::noinline, gnu::target("avx2")]] void guarded_frame_four_lanes(Runtime& runtime, ProgramState& program) {
+  guarded_frame_in<Number, Lanes<4>>(runtime, program);
+}
+#endif
+
+template <typename Number>
+void guarded_frame_on(Runtime& runtime, ProgramState& program) {
+#if defined(__x86_64__)
+  if (runtime.numeric.lanes != VectorLanes::two) {
+    guarded_frame_four_lanes<Number>(runtime, program);
+    return;
+  }
+#endif
+  guarded_frame_two_lanes<Number>(runtime, program);
 }
 
 }  // namespace

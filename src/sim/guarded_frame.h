@@ -8,13 +8,15 @@ struct Runtime;
 // The frame as the run's main line takes it, on every arithmetic. When a
 // guard shows the frame's checks redundant (n below 16, a pending call for
 // its return, no special-key event pending, mode 12 on with no screen
-// operation pending, finite positions), its dots are worked out plainly
-// first: the field (one float operation per edge), the window's scale
-// (once, on the run's arithmetic: every dot of a frame sets the same
-// viewport and window) and each dot's pixel, certified in double where the
-// mapped offset lies clear of every half-integer and exact elsewhere. Only
-// when nothing in that pass would have faulted (a field too narrow for a
-// window, a pixel beyond the 32-bit range, an overflowing edge) are the
+// operation pending), its dots are worked out plainly first: the field (one
+// float operation per edge), the window (once: every dot of a frame sets
+// the same viewport and window; its scales certified in double, or the
+// current window's where its spans and widths are the same) and each dot's
+// pixel, four stars at a time in vector lanes (two without AVX2),
+// certified in double where the mapped offset lies clear of every
+// half-integer and exact elsewhere. Only when nothing in that pass would
+// have faulted (a field too narrow for a window, a pixel beyond the 32-bit
+// range, an overflowing edge) and the n stars' positions are finite are the
 // pixels written and the plotter's and the graphics' state left as
 // plot_frame leaves them, its line starts accounted at its end. Otherwise
 // plot_frame runs, from the untouched state, and gives the fault with

@@ -4,6 +4,7 @@
 
 #include "console/line_input/line_input.h"
 #include "numeric/arithmetic_choice.h"
+#include "numeric/certified_store.h"
 #include "numeric/number_scan.h"
 #include "console/screen_modes.h"
 #include "console/teletype.h"
@@ -123,7 +124,9 @@ void run_loop(Runtime& runtime, ProgramState& program, const RunHooks& hooks) {
     call_subroutine(runtime, position_of(Statement::advance_time));
     guarded_plot_frame(runtime, program);
     begin_line(runtime, Statement::advance_time);
-    run.t = round_to_real(Number(run.t) + run.dt);
+    // One operation on two Reals: a float addition stores it on every
+    // arithmetic (an overflow raises from the exact statement).
+    run.t = stored_sum<Number>(run.t, run.dt);
     if (hooks.after_pass) hooks.after_pass(pass);
     begin_line(runtime, Statement::stop_test);
     if (passed_limit(run.t, run.run_length)) return;
