@@ -75,14 +75,12 @@ TEST_P(GoldenRun, ReplaysTheRecordedRunBitForBit) {
     EXPECT_NE(test.stdout_bytes.find(report), std::string::npos) << test.stdout_bytes;
   }
   EXPECT_EQ(run.passes, expected["steps"].get<std::uint64_t>());
-  // Every step ran guarded (certified, or on the unit in two lanes its
-  // plain step); only a faulting one ran again, checked. Fewer than one
+  // Every step ran guarded and certified; only a faulting one ran again,
+  // checked. Fewer than one
   // certified statement in 1,000 was evaluated exactly.
   EXPECT_EQ(process.guarded_steps.plain, run.passes);
   EXPECT_EQ(process.guarded_steps.replayed, done ? 0u : 1u);
-  if (arithmetic != Arithmetic::hardware || lanes != VectorLanes::two) {
-    EXPECT_GT(process.guarded_steps.statements, 0u);
-  }
+  EXPECT_GT(process.guarded_steps.statements, 0u);
   const GuardedRunCounts& steps = process.guarded_steps;
   EXPECT_TRUE(steps.statements == 0 || steps.exact_statements * 1000 < steps.statements) << steps.exact_statements;
   RecordProperty("certified_statements", std::to_string(process.guarded_steps.statements));

@@ -19,11 +19,6 @@
 namespace vortanex {
 namespace {
 
-// Which guarded step the run takes on the x87 unit, as measured
-// (docs/numbers.md): the certified one in four or eight lanes is faster
-// than the unit's own plain step, in two lanes slower.
-bool unit_takes_certified_step(const Runtime& runtime) { return runtime.numeric.lanes != VectorLanes::two; }
-
 // What a guarded step changes in the star table, kept to be put back.
 struct SavedMotion {
   StarTable::Column x, y, vx, vy, ax, ay;
@@ -146,10 +141,10 @@ void unit_plain_advance_step(Runtime& runtime, ProgramState& program) { advance_
 void guarded_advance_step(Runtime& runtime, ProgramState& program) {
   if (runtime.checked_only) {
     advance_step(runtime, program);
-  } else if (runtime.numeric.arithmetic != Arithmetic::hardware || unit_takes_certified_step(runtime)) {
-    certified_advance_step(runtime, program);
   } else {
-    unit_plain_advance_step(runtime, program);
+    // The certified step, on the unit too: as measured (docs/numbers.md),
+    // it is faster than the unit's own plain step in every lane width.
+    certified_advance_step(runtime, program);
   }
 }
 

@@ -10,11 +10,9 @@ struct Runtime;
 // special-key event pending, a finite table and time step, the coincidence
 // flag 0), it runs without line starts, bounds tests or fault tests, its
 // starting state kept: the certified step (sim/certified_step.h) on every
-// arithmetic, or on the x87 unit its plain step (sim/plain_step.h), the
-// same extended-precision operations in the same order with the same
-// single-precision stores, whichever is faster here: the certified step,
-// except on the unit without four vector lanes (AVX2). A possible fault (an
-// exact statement that raised, or a fault flag of the unit) puts that state
+// arithmetic and in every lane width, faster here than the unit's own plain
+// step (sim/plain_step.h). A possible fault (an exact statement that
+// raised) puts that state
 // back and runs the checked step (advance_step) instead, which gives the
 // fault its message, statement and partial state. A clean step leaves what
 // the checked step leaves, its line starts accounted at its end
@@ -24,7 +22,9 @@ struct Runtime;
 void guarded_advance_step(Runtime& runtime, ProgramState& program);
 
 // The two guarded steps by name, for the tests and the benchmarks; the
-// second only on the unit (the checked step elsewhere).
+// second only on the unit (the checked step elsewhere). The run takes the
+// first: the unit's own plain step is kept as the measure of it, under
+// the same guard, and is tested as closely.
 void certified_advance_step(Runtime& runtime, ProgramState& program);
 void unit_plain_advance_step(Runtime& runtime, ProgramState& program);
 
