@@ -29,6 +29,7 @@
 #include "sim/step_formulas.h"
 #include "support/bare_step.h"
 #include "support/exact_arithmetics.h"
+#include "support/number_types.h"
 #if VORTANEX_HAS_X87
 #include "numeric/hardware_arithmetic.h"
 #endif
@@ -190,11 +191,7 @@ class CertifiedStatements : public ::testing::Test {
   std::uint64_t mismatches = 0;
 };
 
-#if VORTANEX_HAS_X87
-using Arithmetics = ::testing::Types<ExtendedReal, SoftwareNumber, No87Number>;
-#else
-using Arithmetics = ::testing::Types<SoftwareNumber, No87Number>;
-#endif
+using Arithmetics = testing::HostNumberTypes;
 TYPED_TEST_SUITE(CertifiedStatements, Arithmetics);
 
 TYPED_TEST(CertifiedStatements, StoreAsTheCheckedStatementsOnRandomOperands) {

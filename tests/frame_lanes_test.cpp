@@ -23,6 +23,7 @@
 #include "numeric/floating_point.h"
 #include "numeric/real.h"
 #include "sim/frame_lanes.h"
+#include "support/number_types.h"
 
 namespace vortanex {
 namespace {
@@ -90,11 +91,7 @@ class FrameLanes : public ::testing::Test {
   }
 };
 
-#if VORTANEX_HAS_X87
-using Arithmetics = ::testing::Types<ExtendedReal, SoftwareNumber, No87Number>;
-#else
-using Arithmetics = ::testing::Types<SoftwareNumber, No87Number>;
-#endif
+using Arithmetics = testing::HostNumberTypes;
 TYPED_TEST_SUITE(FrameLanes, Arithmetics);
 
 // near_pixel in lanes of two and of four: where it certifies, the exact

@@ -33,6 +33,7 @@
 #include "numeric/floating_point.h"
 #include "numeric/real.h"
 #include "runtime/runtime.h"
+#include "support/number_types.h"
 #include "support/test_process.h"
 
 namespace vortanex {
@@ -166,11 +167,7 @@ class WindowScale : public ::testing::Test {
   std::uint64_t compared = 0, certified = 0, mismatches = 0;
 };
 
-#if VORTANEX_HAS_X87
-using Arithmetics = ::testing::Types<ExtendedReal, SoftwareNumber, No87Number>;
-#else
-using Arithmetics = ::testing::Types<SoftwareNumber, No87Number>;
-#endif
+using Arithmetics = testing::HostNumberTypes;
 TYPED_TEST_SUITE(WindowScale, Arithmetics);
 
 TYPED_TEST(WindowScale, IsTheExactScaleNearHalfWayPointsBetweenDoubles) {
