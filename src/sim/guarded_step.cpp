@@ -6,10 +6,12 @@
 #include "numeric/arithmetic_choice.h"
 #include "runtime/replayed_run.h"
 #include "runtime/runtime.h"
+#include "sim/certified_step.h"
 #include "sim/certified_step_entry.h"
 #include "sim/gravity_integrator.h"
 #include "sim/program_lines.h"
 #include "sim/step_lines.h"
+#include "sim/step_loops.h"
 
 #if VORTANEX_HAS_X87
 #include "runtime/guarded_run.h"
@@ -44,25 +46,41 @@ bool step_may_skip_checks(const Runtime& runtime, const ProgramState& program) {
          all_finite(t.vx) && all_finite(t.vy) && all_finite(t.m) && all_finite(t.ax) && all_finite(t.ay);
 }
 
-// What the checked step leaves besides the table after a clean step, and
-// the number of its line starts, as the step's loops counted them.
-std::uint32_t leave_clean_step(Runtime& runtime, ProgramState& program, int passes, const StepEnd& end) {
-  IntegratorWork& w = program.integrator;
-  w.accel = end.accel;
-  w.i = Real{1};
-  if (passes > 0) {
-    // The last pair is the last star with itself: no distance, skipped.
-    const Real past_last = static_cast<Real>(passes + 1);
-    w.i = past_last;
-    w.j = past_last;
-    w.dx = w.dy = w.r = Real{0};
-    // The separation's call kept its return position in the slot above the
-    // current nesting.
-    runtime.subroutines.return_positions[static_cast<std::size_t>(runtime.subroutines.nesting)] =
-        position_of(Statement::acceleration_test_call);
+// The ending of a clean plain or certified step, whose work is in the table:
+// the checked step's loops run on from the last pass of each, which writes
+// again every working variable the earlier passes wrote, and leaves the
+// subroutine stack and the statement as they leave them. Its line starts
+// record the statement only; the step's own loops counted them. The
+// statements that write the table leave what it holds; those of the
+// working variables are certified (the last pair is the last star with
+// itself: no distance, and no acceleration).
+template <typename Exact>
+struct CleanStepEnding {
+  Runtime& runtime;
+  certified::Statements<Exact> statements{};
+
+  [[gnu::always_inline]] void begin(Statement statement) {
+    detail::record_statement(runtime.run.current_statement, position_of(statement));
   }
-  runtime.run.current_statement =
-      position_of(passes > 0 ? Statement::position_loop_next : Statement::position_loop_head);
+  static constexpr bool resumes_at_last_pass = true;
+
+  [[gnu::always_inline]] Real separation(Real to, Real from) { return statements.separation(to, from); }
+  [[gnu::always_inline]] Real distance(Real dx, Real dy) { return statements.distance(dx, dy); }
+  [[gnu::always_inline]] Real acceleration(Real m, Real r) { return statements.acceleration(m, r); }
+  static Real pulled(Real /*d*/, Real /*r*/, Real /*accel*/, Real sum) { return sum; }
+  static Real advanced(Real value, Real /*rate*/, Real /*dt*/) { return value; }
+};
+
+// What the checked step leaves besides the table after a clean step, and
+// the number of its line starts.
+template <typename Exact>
+std::uint32_t leave_clean_step(Runtime& runtime, ProgramState& program, const StepEnd& end) {
+  // The one working variable a pass need not write: the acceleration, which
+  // a coincident pair leaves as the last pair that had one set it, and which
+  // the step kept.
+  program.integrator.accel = end.accel;
+  CleanStepEnding<Exact> ending{runtime};
+  step_loops::step(ending, program);
   return end.lines;
 }
 
@@ -89,7 +107,7 @@ void certified_step_on(Runtime& runtime, ProgramState& program) {
         counts.statements += certified_step_statements(passes, end.skipped_pairs);
         counts.exact_statements += exact;
         counts.runs_with_exact_statements += exact != 0 ? 1 : 0;
-        return leave_clean_step(runtime, program, passes, end);
+        return leave_clean_step<Exact>(runtime, program, end);
       },
       [&] {
         saved.restore(table);
@@ -128,7 +146,7 @@ void certified_advance_step(Runtime& runtime, ProgramState& program) {
         end = plain::step(table, program.integrator.accel, passes, program.run.dt);
         return true;
       },
-      [&] { return leave_clean_step(runtime, program, passes, end); },
+      [&] { return leave_clean_step<ExtendedReal>(runtime, program, end); },
       [&] {
         saved.restore(table);
         advance_step<ExtendedReal>(runtime, program);
