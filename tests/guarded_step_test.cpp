@@ -133,6 +133,14 @@ std::vector<Case> cases() {
       {"n = -3", {bound_system(15), 0.001f, -3.0f, {}}, 2, Path::plain, {}},
       {"two distinct stars in one place",
        {{{0, 0, 0, 0, 1}, {1, 0, 0, 1, 1}, {1, 0, 0, -1, 1}, {0, 2, 1, 0, 0.5f}}, 0.001f, {}, {}}, 1, Path::plain, {}},
+      // The last acceleration is then that of an earlier pair, or of the
+      // step before.
+      {"the last star in the place of the one before it",
+       {{{0, 0, 0, 0, 1}, {1, 0, 0, 1, 1}, {1, 0, 0, -1, 2}}, 0.001f, {}, {}}, 3, Path::plain, {}},
+      {"every star in one place",
+       {{{0.5f, 0.5f, 0, 0, 1}, {0.5f, 0.5f, 0, 0, 2}, {0.5f, 0.5f, 0, 0, 3}}, 0.001f, {},
+        [](Process& p) { p.program.integrator.accel = 7; }},
+       2, Path::plain, {}},
       {"massless and negative masses",
        {{{0, 0, 0, 0, 1}, {1, 1, 0, 0, 0}, {-2, 0.5f, 0.1f, 0, -0.5f}}, 0.01f, {}, {}}, 30, Path::plain, {}},
       {"nesting one below the limit",
