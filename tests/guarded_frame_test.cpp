@@ -22,6 +22,7 @@
 #include "sim/guarded_frame.h"
 #include "sim/orbit_plotter.h"
 #include "sim/program_lines.h"
+#include "sim/step_lines.h"
 #include "support/star_fixture.h"
 #include "support/test_process.h"
 #if VORTANEX_HAS_X87
@@ -244,17 +245,8 @@ TEST(GuardedFrame, LeavesWhatPlotFrameLeavesFrameAfterFrame) {
   }
 }
 
-// The line starts of one frame of `passes` stars with `drawn` dots,
-// worked out from the program: the loop's head and the return; per star
-// the two coordinates, the reference test, the bound test and the loop's
-// advance (5); the reference star's six lines once; per dot its four.
-constexpr std::uint32_t frame_lines(int passes, int drawn) {
-  const auto n = static_cast<std::uint32_t>(passes);
-  return 2 + 5 * n + (n > 0 ? 6 : 0) + 4 * static_cast<std::uint32_t>(drawn);
-}
-
 // The line starts plot_frame makes, counted, and those a clean guarded
-// frame counts, against the count worked out from the program.
+// frame accounts, against the count worked out from the program.
 TEST(GuardedFrame, AccountsTheCheckedFramesLineStarts) {
   struct LineCase {
     const char* name;

@@ -15,7 +15,6 @@
 #include "sim/orbit_plotter.h"
 #include "sim/program_lines.h"
 #include "sim/program_state.h"
-#include "sim/step_lines.h"
 
 namespace vortanex {
 namespace frame_loop {
@@ -82,16 +81,6 @@ template <typename Run>
   run.line(runtime, Statement::plot_return);
   return_from_subroutine(runtime);
 }
-
-// The line starts of a pass after the first as run_frame runs it: the
-// coordinates, the reference test, the bound test and the advance; and
-// those of its dot, where one is drawn.
-inline constexpr std::uint32_t PASS_LINES =
-    step_line_starts::from_to(Statement::take_plot_x, Statement::test_reference_star) +
-    step_line_starts::from_to(Statement::test_plot_bound, Statement::test_plot_bound) +
-    step_line_starts::from_to(Statement::plot_loop_next, Statement::plot_loop_next);
-inline constexpr std::uint32_t DOT_LINES =
-    step_line_starts::from_to(Statement::set_dot_colour, Statement::plot_dot);
 
 inline constexpr Real FIRST_STAR = 1;
 

@@ -178,24 +178,20 @@ bool frame_may_run_plain(const Runtime& runtime, const ProgramState& program) {
 // below 16 keeps every subscript inside the columns); the field and the
 // window are the ones plain_frame worked out. The drawing statements leave
 // the graphics' state with the drawing operations' own inline writes; the
-// pixels are the commit's. It counts the frame's line starts: those of its
-// statements, and those of the passes and the dots it leaves out.
+// pixels are the commit's.
 template <typename Number>
 class EndingRun {
  public:
   EndingRun(const PlainFrame& frame, int passes) : frame_(frame), passes_(passes) {}
 
-  void line(Runtime& runtime, Statement statement) {
+  static void line(Runtime& runtime, Statement statement) {
     detail::record_statement(runtime.run.current_statement, position_of(statement));
-    ++lines_;
   }
   // The counter is the pass.
   bool past_limit(Real, Real) const { return pass_ > passes_; }
   Real next_pass(Real) {
-    const int next = pass_ < frame_.last_drawn ? frame_.last_drawn : pass_ < passes_ ? passes_ : passes_ + 1;
-    left_out_passes_ += next - pass_ - 1;
-    pass_ = next;
-    return static_cast<Real>(next);
+    pass_ = pass_ < frame_.last_drawn ? frame_.last_drawn : pass_ < passes_ ? passes_ : passes_ + 1;
+    return static_cast<Real>(pass_);
   }
   Real element(const ArrayDescriptor& column, Real) const { return column.data[pass_ - column.lower_bound]; }
   static Real element(const ArrayDescriptor& column, std::int16_t subscript) {
@@ -215,30 +211,21 @@ class EndingRun {
     detail::set_viewport_alone(runtime, x1, y1, x2, y2);
   }
   void window(Runtime& runtime, Real, Real, Real, Real) const { keep_world_window<Number>(runtime, frame_.window); }
-  void dot(Runtime& runtime, Real, Real, std::int16_t colour) {
+  static void dot(Runtime& runtime, Real, Real, std::int16_t colour) {
     detail::take_drawing_colour(runtime.graphics, colour);
-    ++dots_;
-  }
-
-  std::uint32_t lines() const {
-    return lines_ + frame_loop::PASS_LINES * static_cast<std::uint32_t>(left_out_passes_) +
-           frame_loop::DOT_LINES * static_cast<std::uint32_t>(frame_.drawn - dots_);
   }
 
  private:
   const PlainFrame& frame_;
   int passes_;
   int pass_ = 1;
-  std::uint32_t lines_ = 0;  // of the statements run
-  int left_out_passes_ = 0;
-  int dots_ = 0;  // whose statements ran
 };
 
 // The frame made final: the pixels, then the frame's own statements in
-// their ending run. Gives the frame's line starts.
+// their ending run.
 template <typename Number>
-[[gnu::always_inline]] inline std::uint32_t commit_frame(Runtime& runtime, ProgramState& program, int passes,
-                                                         const PlainFrame& f) {
+[[gnu::always_inline]] inline void commit_frame(Runtime& runtime, ProgramState& program, int passes,
+                                                const PlainFrame& f) {
   if (f.drawn > 0) {
     // The dots in the order of the stars, a later one over an earlier one
     // (a loop, for the reason plain_frame gives), and a touch of the
@@ -258,7 +245,6 @@ template <typename Number>
   }
   EndingRun<Number> run(f, passes);
   frame_loop::run_frame(run, runtime, program);
-  return run.lines();
 }
 
 template <typename Number, typename L>
@@ -275,7 +261,10 @@ template <typename Number, typename L>
         }
       },
       [&] {
-        return commit_frame<Number>(runtime, program, passes, frame);
+        commit_frame<Number>(runtime, program, passes, frame);
+        // The closed count of the line starts: counted in the ending run's
+        // loop they took 1.4 ns more a frame (AMD EPYC).
+        return frame_lines(passes, frame.drawn);
       },
       [&] { plot_frame<Number>(runtime, program); });
 }

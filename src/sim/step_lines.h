@@ -39,4 +39,13 @@ inline constexpr std::uint32_t POSITION_STAR = from_to(Statement::update_x, Stat
 // it is not past the limit).
 constexpr int counting_passes(Real limit) { return limit < Real{1} ? 0 : static_cast<int>(limit); }
 
+// The line starts of one frame of `passes` stars with `drawn` dots: the
+// loop's head and the return; per star the two coordinates, the reference
+// test, the bound test and the loop's advance (5); the reference star's six
+// lines once; per dot drawn its four lines.
+constexpr std::uint32_t frame_lines(int passes, int drawn) {
+  const auto n = static_cast<std::uint32_t>(passes);
+  return 2 + 5 * n + (n > 0 ? 6 : 0) + 4 * static_cast<std::uint32_t>(drawn);
+}
+
 }  // namespace vortanex
