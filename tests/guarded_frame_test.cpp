@@ -22,6 +22,7 @@
 #include "sim/guarded_frame.h"
 #include "sim/orbit_plotter.h"
 #include "sim/program_lines.h"
+#include "sim/step_lines.h"
 #include "support/star_fixture.h"
 #include "support/test_process.h"
 #if VORTANEX_HAS_X87
@@ -155,6 +156,11 @@ std::vector<FrameCase> frame_cases() {
       {"the plotting bound, inclusive", {{0, 0}, {1000, 0}, {1000.0001f, 0}, {0, -1000}, {0, -1000.0001f}}, 2, true, {}},
       {"star 1 beyond the bound, the field still on it", {{1500, 0}, {1495, 2}, {1502, -3}}, 2, true, {}},
       {"no star within the bound", {{1500, 0}, {-2000, 0}}, 2, true, {}},
+      // The ending run of a clean frame takes pass 1, the last dot's pass
+      // and the last pass: here the last dot's is pass 1, or a pass
+      // between with star 1 outside the bound.
+      {"only star 1 within the bound", {{0, 0}, {1500, 0}, {0, -2000}}, 2, true, {}},
+      {"the last dot between, star 1 beyond the bound", {{1500, 0}, {995, 0}, {1496, 3}, {-1200, 0}}, 2, true, {}},
       {"the edges of the viewport", {{0, 0}, {8, 0}, {8.0125f, 0}, {8.0126f, 0}, {-8, 6}, {0, -6.01f}}, 1, true, {}},
       {"far stars wrap to 16 bits", {{0, 0}, {900, 0}, {-900, 800}, {820.25f, -999}}, 2, true, {}},
       {"a pixel beyond 32 bits",
@@ -237,6 +243,48 @@ TEST(GuardedFrame, LeavesWhatPlotFrameLeavesFrameAfterFrame) {
     }
   }
   }
+}
+
+// The line starts plot_frame makes, counted, and those a clean guarded
+// frame accounts, against the count worked out from the program.
+TEST(GuardedFrame, AccountsTheCheckedFramesLineStarts) {
+  struct LineCase {
+    const char* name;
+    std::vector<Position> stars;
+    std::optional<Real> n;
+    int drawn;  // stars within the plotting bound
+  };
+  const LineCase cases[] = {
+      {"no star", orbiting(5), 0.0f, 0},
+      {"one star", {{0, 0}}, {}, 1},
+      {"15 stars", orbiting(15), {}, 15},
+      {"n = 14.5", orbiting(15), 14.5f, 14},
+      {"only star 1 within the bound", {{0, 0}, {1500, 0}, {0, -2000}}, {}, 1},
+      {"the last dot between", {{1500, 0}, {995, 0}, {1496, 3}, {-1200, 0}}, {}, 1},
+      {"the bound, inclusive", {{0, 0}, {1000, 0}, {1000.0001f, 0}, {0, -1000}, {0, -1000.0001f}}, {}, 3},
+      {"no star within the bound", {{1500, 0}, {-2000, 0}}, {}, 0},
+  };
+  for (const Arithmetic arithmetic : arithmetics()) {
+    for (const LineCase& c : cases) {
+      using Frame = void (*)(Runtime&, ProgramState&);
+      const std::pair<const char*, Frame> frames[] = {{"plot_frame", checked_frame},
+                                                      {"the guarded frame", guarded_plot_frame}};
+      for (const auto& [frame_name, frame] : frames) {
+        const std::string where = std::string(c.name) + ", " + frame_name + ", arithmetic " +
+                                  std::to_string(static_cast<int>(arithmetic));
+        TestProcess test;
+        test->numeric.arithmetic = arithmetic;
+        set_up(*test, {c.name, c.stars, 1, true, {}, Statement::before_program, c.n});
+        constexpr std::uint32_t LONG_COUNTDOWN = 1'000'000;
+        test->machine.lines_until_service = LONG_COUNTDOWN;
+        ASSERT_EQ(frame_of(*test, frame), std::nullopt) << where;
+        const int passes = c.n ? static_cast<int>(*c.n) : static_cast<int>(c.stars.size());
+        EXPECT_EQ(LONG_COUNTDOWN - test->machine.lines_until_service, frame_lines(passes, c.drawn)) << where;
+        EXPECT_EQ(test->guarded_frames.plain, frame == guarded_plot_frame ? 1u : 0u) << where;
+      }
+    }
+  }
+  EXPECT_EQ(frame_lines(15, 15), 143u) << "2 + 5n + 6 + 4d for n = d = 15";
 }
 
 // Faults found by the plain pass itself run plot_frame again: the fault's

@@ -82,8 +82,7 @@ template <typename Number>
   begin_screen_operation(runtime);
   if (!runtime.machine.screen.is_graphics()) illegal();
   GraphicsState& graphics = runtime.graphics;
-  const auto low_byte = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour));
-  graphics.drawing_color = low_byte > 15 ? std::uint8_t{15} : low_byte;
+  detail::take_drawing_colour(graphics, colour);
 
   std::int16_t px;
   std::int16_t py;

@@ -50,8 +50,8 @@ bool world_window(std::int16_t span_x, std::int16_t span_y, Real x1, Real y1, Re
                   const GraphicsState* current = nullptr);
 // Its edges alone (false where collapsed), as set_world_window takes them.
 inline bool world_edges(Real x1, Real y1, Real x2, Real y2, WorldWindow& window);
-// (set_viewport_and_window, which leaves what set_viewport and then
-// set_world_window of such a window leave, is in graphics_state_writes.h.)
+// (keep_world_window, which leaves what set_world_window of such a window
+// leaves, is in graphics_state_writes.h.)
 
 // The mapping's two formulas, for code that maps points as plot_point does
 // (the guarded frame). The scale of a window: span / (high - low), in

@@ -1,9 +1,10 @@
 #pragma once
 // What the viewport and the world window write into GraphicsState, inline:
 // set_viewport and set_world_window (graphics.cpp) are built from these,
-// and the guarded frame leaves a clean frame's state with them
-// (set_viewport_and_window), so that with its constant viewport the checks
-// fold away and the writes are the operations' own.
+// and the guarded frame's ending run leaves a clean frame's state with
+// them (set_viewport_alone, keep_world_window, take_drawing_colour), so
+// that with its constant viewport the checks fold away and the writes are
+// the operations' own.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -72,21 +73,24 @@ void compute_scale(GraphicsState& graphics) {
   graphics.window_active = true;
 }
 
+// The colour plot_point draws in: the low 8 bits of `colour`, and 15 for
+// any above.
+[[gnu::always_inline]] inline void take_drawing_colour(GraphicsState& graphics, std::int16_t colour) {
+  const auto low_byte = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour));
+  graphics.drawing_color = low_byte > 15 ? std::uint8_t{15} : low_byte;
+}
+
 }  // namespace detail
 
-// set_viewport(x1, y1, x2, y2) and then set_world_window, with the window
-// as world_window gave it: the same state, without the scales of the old
-// window over the new viewport, which set_viewport works out and
-// set_world_window replaces (and where the window's spans are not the new
-// viewport's, its scales are worked out again for them). A viewport that
-// set_viewport refuses raises as it does there. set_world_window's own
-// start finds nothing left to do (the first start did it, and the screen
-// is in mode 12), and is left out.
+// What set_world_window of a window as world_window gave it leaves, right
+// after set_viewport_alone: set_world_window's start then finds nothing
+// left to do and the screen in mode 12, and the window's scales are its
+// own where its spans are the viewport's (elsewhere they are worked out
+// again for the viewport's). The two leave what set_viewport and then
+// set_world_window leave: the scales set_viewport works out for the old
+// window over the new viewport are replaced here.
 template <typename Number>
-[[gnu::always_inline]] inline void set_viewport_and_window(Runtime& runtime, std::int16_t x1, std::int16_t y1,
-                                                           std::int16_t x2, std::int16_t y2,
-                                                           const WorldWindow& window) {
-  detail::set_viewport_alone(runtime, x1, y1, x2, y2);
+[[gnu::always_inline]] inline void keep_world_window(Runtime& runtime, const WorldWindow& window) {
   GraphicsState& graphics = runtime.graphics;
   detail::keep_edges(graphics, window);
   if (window.span_x == graphics.span_x && window.span_y == graphics.span_y) [[likely]] {

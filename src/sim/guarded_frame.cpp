@@ -15,6 +15,7 @@
 #include "numeric/certified_store.h"
 #include "runtime/replayed_run.h"
 #include "sim/frame_lanes.h"
+#include "sim/frame_loop.h"
 #include "sim/program_lines.h"
 #include "sim/step_lines.h"
 
@@ -31,7 +32,6 @@ inline constexpr int LANES = 16;
 
 // What a frame leaves when it is made final.
 struct PlainFrame {
-  Real reference_x = 0, reference_y = 0;
   Real field_left = 0, field_right = 0, field_bottom = 0, field_top = 0;
   WorldWindow window;  // the window of every dot drawn
   int drawn = 0;       // dots inside the plotting bound
@@ -97,14 +97,14 @@ template <typename Number, typename L>
 [[gnu::always_inline]] inline bool plain_frame(const StarTable& t, int passes, const GraphicsState& graphics,
                                                PlainFrame& f) {
   if (passes == 0) return true;
-  f.reference_x = t.x[0];
-  f.reference_y = t.y[0];
+  const Real reference_x = t.x[0];
+  const Real reference_y = t.y[0];
   // A field edge, reference +- half its size: one operation on two Reals
   // (an overflow raises from the exact statement).
-  f.field_left = stored_sum<Number>(f.reference_x, -FIELD_HALF_WIDTH);
-  f.field_right = stored_sum<Number>(f.reference_x, FIELD_HALF_WIDTH);
-  f.field_bottom = stored_sum<Number>(f.reference_y, -FIELD_HALF_HEIGHT);
-  f.field_top = stored_sum<Number>(f.reference_y, FIELD_HALF_HEIGHT);
+  f.field_left = stored_sum<Number>(reference_x, -FIELD_HALF_WIDTH);
+  f.field_right = stored_sum<Number>(reference_x, FIELD_HALF_WIDTH);
+  f.field_bottom = stored_sum<Number>(reference_y, -FIELD_HALF_HEIGHT);
+  f.field_top = stored_sum<Number>(reference_y, FIELD_HALF_HEIGHT);
   // Every dot sets the same viewport and window, worked out here whether or
   // not a dot is drawn (it raises nothing); a collapsed one is "Illegal
   // function call" at the first dot.
@@ -166,33 +166,71 @@ bool frame_may_run_plain(const Runtime& runtime, const ProgramState& program) {
          runtime.machine.screen.is_graphics() && !runtime.console.mode_pending && !runtime.console.scroll_pending;
 }
 
-// The frame made final: the pixels, then what the drawing operations and
-// the plotter's statements leave.
+// The frame's own statements (frame_loop.h) as a clean frame ends, once
+// plain_frame has worked out all of it, so that none of them can fault. A
+// line start only records its statement. Only the passes that leave
+// something in the end state run, one after the other: pass 1 (the
+// reference star and the field), the pass of the last dot (its colour and
+// the graphics' state) and the last pass (the coordinates and the
+// counter); the tests take what plain_frame found, so that only the last
+// dot's statements run (an earlier dot's leave nothing behind but its
+// pixel). A star's coordinate is read without the subscript tests (n
+// below 16 keeps every subscript inside the columns); the field and the
+// window are the ones plain_frame worked out. The drawing statements leave
+// the graphics' state with the drawing operations' own inline writes; the
+// pixels are the commit's.
+template <typename Number>
+class EndingRun {
+ public:
+  EndingRun(const PlainFrame& frame, int passes) : frame_(frame), passes_(passes) {}
+
+  static void line(Runtime& runtime, Statement statement) {
+    detail::record_statement(runtime.run.current_statement, position_of(statement));
+  }
+  // The counter is the pass.
+  bool past_limit(Real, Real) const { return pass_ > passes_; }
+  Real next_pass(Real) {
+    pass_ = pass_ < frame_.last_drawn ? frame_.last_drawn : pass_ < passes_ ? passes_ : passes_ + 1;
+    return static_cast<Real>(pass_);
+  }
+  Real element(const ArrayDescriptor& column, Real) const { return column.data[pass_ - column.lower_bound]; }
+  static Real element(const ArrayDescriptor& column, std::int16_t subscript) {
+    return column.data[subscript - column.lower_bound];
+  }
+  bool first_star(Real) const { return pass_ == 1; }
+  Real field_left(Real) const { return frame_.field_left; }
+  Real field_right(Real) const { return frame_.field_right; }
+  Real field_bottom(Real) const { return frame_.field_bottom; }
+  Real field_top(Real) const { return frame_.field_top; }
+  bool out_of_bound(const Real&, const Real&) const { return pass_ != frame_.last_drawn; }
+  // A Real taken to the arithmetic and stored again is itself.
+  static Real stored(Real value) { return value; }
+  // set_viewport's writes: the scales it works out for the old window over
+  // the new viewport are the window's to replace.
+  static void viewport(Runtime& runtime, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    detail::set_viewport_alone(runtime, x1, y1, x2, y2);
+  }
+  void window(Runtime& runtime, Real, Real, Real, Real) const { keep_world_window<Number>(runtime, frame_.window); }
+  static void dot(Runtime& runtime, Real, Real, std::int16_t colour) {
+    detail::take_drawing_colour(runtime.graphics, colour);
+  }
+
+ private:
+  const PlainFrame& frame_;
+  int passes_;
+  int pass_ = 1;
+};
+
+// The frame made final: the pixels, then the frame's own statements in
+// their ending run.
 template <typename Number>
 [[gnu::always_inline]] inline void commit_frame(Runtime& runtime, ProgramState& program, int passes,
                                                 const PlainFrame& f) {
-  PlotterWork& w = program.plotter;
-  w.i = static_cast<Real>(passes + 1);
-  if (passes > 0) {
-    w.plot_x = program.stars.x[static_cast<std::size_t>(passes - 1)];
-    w.plot_y = program.stars.y[static_cast<std::size_t>(passes - 1)];
-    w.reference_x = f.reference_x;
-    w.reference_y = f.reference_y;
-    w.field_left = f.field_left;
-    w.field_right = f.field_right;
-    w.field_bottom = f.field_bottom;
-    w.field_top = f.field_top;
-  }
   if (f.drawn > 0) {
-    w.dot_colour = static_cast<Real>(f.last_drawn);
-    // The drawing operations' own state as the last dot leaves it, from the
-    // operations themselves, with the window the plain pass worked out: it
-    // found the window sound, so nothing can fault here.
-    set_viewport_and_window<Number>(runtime, 0, 0, VIEW_RIGHT, VIEW_BOTTOM, f.window);
-    runtime.graphics.drawing_color = static_cast<std::uint8_t>(f.last_drawn);
     // The dots in the order of the stars, a later one over an earlier one
     // (a loop, for the reason plain_frame gives), and a touch of the
-    // screen for each.
+    // screen for each: the one part of the end state written by hand, as
+    // the ending run's dot statements take only the colour.
     ScreenMemory& screen = runtime.machine.screen;
     std::uint8_t* const pixels = screen.pixels.data();
     int touches = 0;
@@ -205,8 +243,8 @@ template <typename Number>
     }
     for (int k = 0; k < touches; ++k) screen.touch();
   }
-  runtime.run.current_statement = position_of(Statement::plot_return);
-  --runtime.subroutines.nesting;
+  EndingRun<Number> run(f, passes);
+  frame_loop::run_frame(run, runtime, program);
 }
 
 template <typename Number, typename L>
@@ -224,6 +262,8 @@ template <typename Number, typename L>
       },
       [&] {
         commit_frame<Number>(runtime, program, passes, frame);
+        // The closed count of the line starts: counted in the ending run's
+        // loop they took 1.4 ns more a frame (AMD EPYC).
         return frame_lines(passes, frame.drawn);
       },
       [&] { plot_frame<Number>(runtime, program); });

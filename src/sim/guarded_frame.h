@@ -17,8 +17,10 @@ struct Runtime;
 // half-integer and exact elsewhere. Only when nothing in that pass would
 // have faulted (a field too narrow for a window, a pixel beyond the 32-bit
 // range, an overflowing edge) and the n stars' positions are finite are the
-// pixels written and the plotter's and the graphics' state left as
-// plot_frame leaves them, its line starts accounted at its end. Otherwise
+// pixels written and the rest of the frame's end state left by
+// plot_frame's own statements (frame_loop.h), in a run that takes what the
+// plain pass worked out and only the passes that leave something; its
+// line starts, counted by that run, are accounted at its end. Otherwise
 // plot_frame runs, from the untouched state, and gives the fault with
 // exactly its pixels. A frame that fails the guard is plot_frame.
 // runtime.guarded_frames counts the plain and the replayed frames.
