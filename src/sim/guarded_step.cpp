@@ -55,11 +55,11 @@ bool step_may_skip_checks(const Runtime& runtime, const ProgramState& program) {
 // working variables are certified (the last pair is the last star with
 // itself: no distance, and no acceleration).
 template <typename Exact>
-struct CleanStepEnding {
+struct EndingRun {
   Runtime& runtime;
   certified::Statements<Exact> statements{};
 
-  [[gnu::always_inline]] void begin(Statement statement) {
+  [[gnu::always_inline]] void line(Statement statement) {
     detail::record_statement(runtime.run.current_statement, position_of(statement));
   }
   static constexpr bool resumes_at_last_pass = true;
@@ -79,7 +79,7 @@ std::uint32_t leave_clean_step(Runtime& runtime, ProgramState& program, const St
   // a coincident pair leaves as the last pair that had one set it, and which
   // the step kept.
   program.integrator.accel = end.accel;
-  CleanStepEnding<Exact> ending{runtime};
+  EndingRun<Exact> ending{runtime};
   step_loops::step(ending, program);
   return end.lines;
 }

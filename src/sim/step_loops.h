@@ -8,7 +8,7 @@
 //     after those have done the table's work, the last pass of each loop
 //     runs on, leaving the working variables, the subroutine stack and the
 //     statement as the checked step leaves them.
-// A run gives its `runtime`, the statement at each line start (`begin`),
+// A run gives its `runtime`, the statement at each line start (`line`),
 // whether each counting loop resumes at its last pass (`resumes_at_last_pass`),
 // and each statement's stored result.
 #include <cstdint>
@@ -37,7 +37,7 @@ template <typename Number>
 struct CheckedRun {
   Runtime& runtime;
 
-  [[gnu::always_inline]] void begin(Statement statement) { begin_line(runtime, statement); }
+  [[gnu::always_inline]] void line(Statement statement) { begin_line(runtime, statement); }
   static constexpr bool resumes_at_last_pass = false;
 
   [[gnu::always_inline]] static Real separation(Real to, Real from) {
@@ -71,21 +71,21 @@ template <typename Run>
   IntegratorWork& w = p.integrator;
   const StarArrays& a = p.arrays;
 
-  run.begin(Statement::separation_dx);
+  run.line(Statement::separation_dx);
   {
     const Real& x_j = element_address(a.x, w.j);  // the written order: j's element first
     w.dx = run.separation(x_j, element_address(a.x, w.i));
   }
-  run.begin(Statement::separation_dy);
+  run.line(Statement::separation_dy);
   {
     const Real& y_j = element_address(a.y, w.j);  // the written order: j's element first
     w.dy = run.separation(y_j, element_address(a.y, w.i));
   }
-  run.begin(Statement::separation_r);
+  run.line(Statement::separation_r);
   w.r = run.distance(w.dx, w.dy);
-  run.begin(Statement::separation_test);
+  run.line(Statement::separation_test);
   if (compare_reals(w.r, Real{0}) == Ordering::equal) w.coincident = Real{1};
-  run.begin(Statement::separation_return);
+  run.line(Statement::separation_return);
   return_from_subroutine(run.runtime);
 }
 
@@ -95,19 +95,19 @@ template <typename Run>
   IntegratorWork& w = p.integrator;
   const StarArrays& a = p.arrays;
 
-  run.begin(Statement::acceleration_accel);
+  run.line(Statement::acceleration_accel);
   w.accel = run.acceleration(element_address(a.m, w.j), w.r);
-  run.begin(Statement::acceleration_ax);
+  run.line(Statement::acceleration_ax);
   {
     Real& ax = element_address(a.ax, w.i);
     ax = run.pulled(w.dx, w.r, w.accel, ax);
   }
-  run.begin(Statement::acceleration_ay);
+  run.line(Statement::acceleration_ay);
   {
     Real& ay = element_address(a.ay, w.i);
     ay = run.pulled(w.dy, w.r, w.accel, ay);
   }
-  run.begin(Statement::acceleration_return);
+  run.line(Statement::acceleration_return);
   return_from_subroutine(run.runtime);
 }
 
@@ -116,22 +116,22 @@ template <typename Run>
 template <typename Run>
 [[gnu::always_inline]] inline void sum_accelerations(Run& run, ProgramState& program) {
   IntegratorWork& w = program.integrator;
-  run.begin(Statement::pair_loop_head);
+  run.line(Statement::pair_loop_head);
   w.j = Real{1};
   if constexpr (Run::resumes_at_last_pass) w.j = last_pass(program.run.n);
   const Real j_limit = program.run.n;  // the limit is taken once, on entry
   while (!passed_limit(w.j, j_limit)) {
-    run.begin(Statement::separation_call);
+    run.line(Statement::separation_call);
     call_subroutine(run.runtime, position_of(Statement::acceleration_test_call));
     compute_separation(run, program);
-    run.begin(Statement::acceleration_test_call);
+    run.line(Statement::acceleration_test_call);
     if (compare_reals(w.coincident, Real{1}) != Ordering::equal) {
       call_subroutine(run.runtime, position_of(Statement::clear_coincident));
       accumulate_acceleration(run, program);
     }
-    run.begin(Statement::clear_coincident);
+    run.line(Statement::clear_coincident);
     w.coincident = Real{0};
-    run.begin(Statement::pair_loop_next);
+    run.line(Statement::pair_loop_next);
     w.j = count_up(w.j);
   }
 }
@@ -141,12 +141,12 @@ template <typename Run>
 [[gnu::always_inline]] inline void kick_star(Run& run, ProgramState& program, Real dt) {
   const IntegratorWork& w = program.integrator;
   const StarArrays& a = program.arrays;
-  run.begin(Statement::update_vx);
+  run.line(Statement::update_vx);
   {
     const std::int16_t i = real_to_integer(w.i);
     add_rate_times_dt(run, element_address(a.vx, i), element_address(a.ax, i), dt);
   }
-  run.begin(Statement::update_vy);
+  run.line(Statement::update_vy);
   {
     const std::int16_t i = real_to_integer(w.i);
     add_rate_times_dt(run, element_address(a.vy, i), element_address(a.ay, i), dt);
@@ -159,19 +159,19 @@ template <typename Run>
 [[gnu::always_inline]] inline void drift_star(Run& run, ProgramState& program, Real dt) {
   IntegratorWork& w = program.integrator;
   const StarArrays& a = program.arrays;
-  run.begin(Statement::update_x);
+  run.line(Statement::update_x);
   {
     const std::int16_t i = real_to_integer(w.i);
     add_rate_times_dt(run, element_address(a.x, i), element_address(a.vx, i), dt);
   }
-  run.begin(Statement::clear_ax);
+  run.line(Statement::clear_ax);
   element_address(a.ax, w.i) = Real{0};
-  run.begin(Statement::update_y);
+  run.line(Statement::update_y);
   {
     const std::int16_t i = real_to_integer(w.i);
     add_rate_times_dt(run, element_address(a.y, i), element_address(a.vy, i), dt);
   }
-  run.begin(Statement::clear_ay);
+  run.line(Statement::clear_ay);
   element_address(a.ay, w.i) = Real{0};
 }
 
@@ -180,14 +180,14 @@ template <typename Run>
 template <typename Run>
 [[gnu::always_inline]] inline void kick(Run& run, ProgramState& program, Real dt) {
   IntegratorWork& w = program.integrator;
-  run.begin(Statement::velocity_loop_head);
+  run.line(Statement::velocity_loop_head);
   w.i = Real{1};
   if constexpr (Run::resumes_at_last_pass) w.i = last_pass(program.run.n);
   const Real i_limit = program.run.n;  // the limit is taken once, on entry
   while (!passed_limit(w.i, i_limit)) {
     sum_accelerations(run, program);
     kick_star(run, program, dt);
-    run.begin(Statement::velocity_loop_next);
+    run.line(Statement::velocity_loop_next);
     w.i = count_up(w.i);
   }
 }
@@ -196,13 +196,13 @@ template <typename Run>
 template <typename Run>
 [[gnu::always_inline]] inline void drift(Run& run, ProgramState& program, Real dt) {
   IntegratorWork& w = program.integrator;
-  run.begin(Statement::position_loop_head);
+  run.line(Statement::position_loop_head);
   w.i = Real{1};
   if constexpr (Run::resumes_at_last_pass) w.i = last_pass(program.run.n);
   const Real i_limit = program.run.n;
   while (!passed_limit(w.i, i_limit)) {
     drift_star(run, program, dt);
-    run.begin(Statement::position_loop_next);
+    run.line(Statement::position_loop_next);
     w.i = count_up(w.i);
   }
 }
