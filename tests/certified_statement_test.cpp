@@ -528,7 +528,8 @@ std::vector<std::pair<const char*, std::function<Measured()>>> measured_statemen
          const Real accel = o.positive(6);
          // Old sums of every size beside the term, down to none at all.
          const Real sum = o.pick(3) == 0 ? Real{0} : o.moderate(20);
-         const double value = step_formulas::pulled<DoubleNumber>(d, r, accel, sum);
+         // In double as the step evaluates it: dx * (accel / r) + sum.
+         const double value = certified::term_of(d, certified::per_distance(r, accel)) + static_cast<double>(sum);
          return Measured{value, step_formulas::pulled<U>(d, r, accel, sum), step_formulas::pulled_bound(value, sum)};
        }},
       {"advanced",

@@ -20,6 +20,22 @@
 
 namespace vortanex::certified {
 
+// The products dx / r * accel and dy / r * accel of the sums' statements in
+// double, as dx * (accel / r) and dy * (accel / r): one division for the two,
+// and still two roundings after the exact operands, which is what the sum's
+// bound counts (step_formulas::pulled_bound), whatever their order.
+[[gnu::always_inline]] inline double per_distance(Real r, Real accel) {
+  return static_cast<double>(accel) / static_cast<double>(r);
+}
+[[gnu::always_inline]] inline double term_of(Real d, double accel_per_distance) {
+  return static_cast<double>(d) * accel_per_distance;
+}
+[[gnu::always_inline]] inline void pair_terms(Real dx, Real dy, Real r, Real accel, double& term_x, double& term_y) {
+  const double each = per_distance(r, accel);
+  term_x = term_of(dx, each);
+  term_y = term_of(dy, each);
+}
+
 // The statements of one arithmetic, counting those evaluated exactly.
 template <typename Exact>
 struct Statements {
@@ -49,17 +65,16 @@ struct Statements {
         step_formulas::acceleration_bound, is_zero, exact);
   }
 
-  // A zero sum is exact when the product is zero (then it is the old sum);
-  // otherwise it may be a cancellation, and goes the exact way.
+  // ax = dx / r * accel + ax (and ay), with its first part in double as
+  // the step evaluates it (pair_terms).
   [[gnu::always_inline]] Real pulled(Real d, Real r, Real accel, Real sum) {
-    return certified_statement<Exact>(
-        [&]<typename Number>() { return step_formulas::pulled<Number>(d, r, accel, sum); },
-        [sum](double value) { return step_formulas::pulled_bound(value, sum); },
-        [&](double value) { return value == 0 && (d == Real{0} || accel == Real{0}); }, exact);
+    return pulled_term(term_of(d, per_distance(r, accel)), d, r, accel, sum);
   }
 
   // The same statement with its first part, term = dx / r * accel, already
-  // evaluated in double (pairs_with).
+  // evaluated in double (pairs_with). A zero sum is exact when the product
+  // is zero (then it is the old sum); otherwise it may be a cancellation,
+  // and goes the exact way.
   [[gnu::always_inline]] Real pulled_term(double term, Real d, Real r, Real accel, Real sum) {
     return certified_statement<Exact>(
         [&]<typename Number>() {
@@ -111,16 +126,6 @@ struct PairTable {
 template <typename Exact>
 [[gnu::always_inline]] inline Real separation_of(Real to, Real from) {
   return store_exactly_rounded<Exact>(step_formulas::separation<FloatNumber>(to, from));
-}
-
-// The products dx / r * accel and dy / r * accel of the sums' statements in
-// double, as dx * (accel / r) and dy * (accel / r): one division for the two,
-// and still two roundings after the exact operands, which is what the sum's
-// bound counts (step_formulas::pulled_bound), whatever their order.
-[[gnu::always_inline]] inline void pair_terms(Real dx, Real dy, Real r, Real accel, double& term_x, double& term_y) {
-  const double per_distance = static_cast<double>(accel) / static_cast<double>(r);
-  term_x = static_cast<double>(dx) * per_distance;
-  term_y = static_cast<double>(dy) * per_distance;
 }
 
 // The certified roots of the pairs (j, i), and whether each is certain. The
